@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// The SDK's start-up settings; one shared object, filled before `initWithSettings`.
+class XYSettings {
+public:
+    static XYSettings *sharedXYSettings();
+
+    // The extension identifier the meeting service issued to this application.
+    const QString &extId() const { return m_extId; }
+    void setExtId(const QString &extId) { m_extId = extId; }
+
+    // Verbosity of the SDK's own log; higher is more detailed.
+    int level() const { return m_level; }
+    void setLevel(int level) { m_level = level; }
+
+    // Whether the SDK writes its own log at all.
+    bool enableLog() const { return m_enableLog; }
+    void setEnableLog(bool enableLog) { m_enableLog = enableLog; }
+
+private:
+    XYSettings() = default;
+
+    QString m_extId;
+    int m_level = 0;
+    bool m_enableLog = false;
+};

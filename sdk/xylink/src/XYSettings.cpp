@@ -1,0 +1,7 @@
+#include <XYLinkSDK/XYSettings.h>
+
+XYSettings *XYSettings::sharedXYSettings()
+{
+    static XYSettings *settings = new XYSettings;
+    return settings;
+}
