@@ -47,21 +47,25 @@ void KTCredentialStore::setBackend(std::unique_ptr<KTCredentialBackend> backend)
 
 QString KTCredentialStore::token()
 {
-    if (m_token)
-        return *m_token;
-    if (m_unavailable || !m_backend)
-        return {};
+    if (!m_token)
+        readFromBackend();
+    return m_token.value_or(QString());
+}
+
+void KTCredentialStore::readFromBackend()
+{
+    // The read runs a local event loop; a caller woken inside it must not start a second read.
+    if (m_unavailable || !m_backend || m_reading)
+        return;
+    m_reading = true;
     const KTCredentialBackend::ReadResult result = m_backend->read(itemName);
-    if (m_token) // written while the read waited on the event loop: the write is newer
-        return *m_token;
+    m_reading = false;
     switch (result.status) {
     case KTCredentialBackend::Status::Ok:
-        m_availabilityKnown = true;
-        m_token = result.value;
-        break;
     case KTCredentialBackend::Status::NotFound:
         m_availabilityKnown = true;
-        m_token = QString();
+        if (!m_token) // a write asked for while the read waited is newer
+            m_token = result.value;
         break;
     case KTCredentialBackend::Status::Failed:
         break; // ask again next time
@@ -69,7 +73,6 @@ QString KTCredentialStore::token()
         markUnavailable();
         break;
     }
-    return m_token.value_or(QString());
 }
 
 void KTCredentialStore::setToken(const QString &token)
@@ -86,13 +89,8 @@ void KTCredentialStore::removeToken()
 
 bool KTCredentialStore::isAvailable()
 {
-    if (!m_availabilityKnown && !m_unavailable && m_backend) {
-        const KTCredentialBackend::ReadResult result = m_backend->read(itemName);
-        if (result.status == KTCredentialBackend::Status::Unavailable)
-            markUnavailable();
-        else if (result.status != KTCredentialBackend::Status::Failed)
-            m_availabilityKnown = true;
-    }
+    if (!m_availabilityKnown)
+        readFromBackend();
     return !m_unavailable && m_backend;
 }
 

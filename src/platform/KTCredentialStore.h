@@ -49,6 +49,7 @@ private:
         bool remove = false;
         QString value;
     };
+    void readFromBackend();
     void enqueue(Operation op);
     void startNext();
     void markUnavailable();
@@ -57,6 +58,7 @@ private:
     std::optional<QString> m_token; // the latest value, once read or written
     std::deque<Operation> m_queue;
     bool m_busy = false;
+    bool m_reading = false;
     bool m_unavailable = false;
     bool m_availabilityKnown = false;
     bool m_unavailablePosted = false;
