@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// Where the credential store keeps its secrets. The client uses the Secret Service;
+// tests swap in memory.
+class KTCredentialBackend {
+public:
+    enum class Status {
+        Ok,
+        NotFound,
+        Failed,      // this operation failed, the service is still there
+        Unavailable, // no secret service to talk to (or it refused us): give up for the run
+    };
+    struct ReadResult {
+        Status status = Status::Unavailable;
+        QString value;
+    };
+    using Done = std::function<void(Status)>;
+
+    virtual ~KTCredentialBackend() = default;
+
+    // Blocks until the answer is there (or the backend gives up).
+    virtual ReadResult read(const QString &key) = 0;
+    // Asynchronous; `done` runs on the calling thread's event loop.
+    virtual void write(const QString &key, const QString &value, Done done) = 0;
+    virtual void remove(const QString &key, Done done) = 0;
+};

@@ -1,0 +1,154 @@
+#include "KTCredentialStore.h"
+
+#include "KTKeychainBackend.h"
+#include "KTNotificationCenter.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+
+const QString KTCredentialStore::itemName = QStringLiteral("authorization");
+
+KTCredentialStore &KTCredentialStore::sharedInstance()
+{
+    static QPointer<KTCredentialStore> instance;
+    if (!instance) {
+        QCoreApplication *app = QCoreApplication::instance();
+        instance = new KTCredentialStore(std::make_unique<KTKeychainBackend>(), app);
+        // A token handed over just before quitting still reaches the keyring.
+        if (app)
+            QObject::connect(app, &QCoreApplication::aboutToQuit, instance, [] {
+                if (instance)
+                    instance->waitForPendingWrites(3000);
+            });
+    }
+    return *instance;
+}
+
+KTCredentialStore::KTCredentialStore(std::unique_ptr<KTCredentialBackend> backend, QObject *parent)
+    : QObject(parent), m_backend(std::move(backend))
+{
+}
+
+KTCredentialStore::~KTCredentialStore() = default;
+
+void KTCredentialStore::setBackend(std::unique_ptr<KTCredentialBackend> backend)
+{
+    ++m_generation;
+    m_backend = std::move(backend);
+    m_token.reset();
+    m_queue.clear();
+    m_busy = false;
+    m_unavailable = false;
+    m_availabilityKnown = false;
+    m_unavailablePosted = false;
+}
+
+QString KTCredentialStore::token()
+{
+    if (!m_token)
+        readFromBackend();
+    return m_token.value_or(QString());
+}
+
+void KTCredentialStore::readFromBackend()
+{
+    // The read runs a local event loop; a caller woken inside it must not start a second read.
+    if (m_unavailable || !m_backend || m_reading)
+        return;
+    m_reading = true;
+    const KTCredentialBackend::ReadResult result = m_backend->read(itemName);
+    m_reading = false;
+    switch (result.status) {
+    case KTCredentialBackend::Status::Ok:
+    case KTCredentialBackend::Status::NotFound:
+        m_availabilityKnown = true;
+        if (!m_token) // a write asked for while the read waited is newer
+            m_token = result.value;
+        break;
+    case KTCredentialBackend::Status::Failed:
+        break; // ask again next time
+    case KTCredentialBackend::Status::Unavailable:
+        markUnavailable();
+        break;
+    }
+}
+
+void KTCredentialStore::setToken(const QString &token)
+{
+    m_token = token;
+    enqueue({false, token});
+}
+
+void KTCredentialStore::removeToken()
+{
+    m_token = QString();
+    enqueue({true, {}});
+}
+
+bool KTCredentialStore::isAvailable()
+{
+    if (!m_availabilityKnown)
+        readFromBackend();
+    return !m_unavailable && m_backend;
+}
+
+void KTCredentialStore::enqueue(Operation op)
+{
+    if (m_unavailable || !m_backend)
+        return; // memory only for the rest of the run
+    m_queue.push_back(std::move(op));
+    if (!m_busy)
+        startNext();
+}
+
+void KTCredentialStore::startNext()
+{
+    if (m_queue.empty() || m_unavailable) {
+        m_queue.clear();
+        m_busy = false;
+        emit pendingWritesFinished();
+        return;
+    }
+    m_busy = true;
+    const Operation op = std::move(m_queue.front());
+    m_queue.pop_front();
+    const quint64 generation = m_generation;
+    QPointer<KTCredentialStore> self(this);
+    auto done = [self, generation](KTCredentialBackend::Status status) {
+        if (!self || self->m_generation != generation)
+            return;
+        if (status == KTCredentialBackend::Status::Unavailable)
+            self->markUnavailable();
+        else
+            self->m_availabilityKnown = true;
+        self->startNext();
+    };
+    if (op.remove)
+        m_backend->remove(itemName, done);
+    else
+        m_backend->write(itemName, op.value, done);
+}
+
+void KTCredentialStore::markUnavailable()
+{
+    m_unavailable = true;
+    m_availabilityKnown = true;
+    m_queue.clear();
+    if (!m_unavailablePosted) {
+        m_unavailablePosted = true;
+        KTNotificationCenter::defaultCenter().post(kNotification_credentialStoreUnavailable);
+    }
+}
+
+bool KTCredentialStore::waitForPendingWrites(int timeoutMs)
+{
+    if (!hasPendingWrites())
+        return true;
+    QEventLoop loop;
+    connect(this, &KTCredentialStore::pendingWritesFinished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return !hasPendingWrites();
+}

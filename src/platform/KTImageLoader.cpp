@@ -1,0 +1,118 @@
+#include "KTImageLoader.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QNetworkReply>
+#include <QStandardPaths>
+
+namespace {
+const char *const kUrlProperty = "kt_image_url";
+constexpr qint64 kMemoryCacheKiB = 64 * 1024;
+constexpr qint64 kDiskCacheBytes = 100 * 1024 * 1024;
+
+int costOf(const QPixmap &pixmap)
+{
+    return int(qMax<qint64>(1, qint64(pixmap.width()) * pixmap.height() * pixmap.depth() / 8 / 1024));
+}
+} // namespace
+
+KTImageLoader &KTImageLoader::sharedInstance()
+{
+    static QPointer<KTImageLoader> instance;
+    if (!instance)
+        instance = new KTImageLoader(QCoreApplication::instance());
+    return *instance;
+}
+
+KTImageLoader::KTImageLoader(QObject *parent) : QObject(parent)
+{
+    m_memory.setMaxCost(kMemoryCacheKiB);
+}
+
+QString KTImageLoader::diskCacheDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+        + QStringLiteral("/harborvale/images");
+}
+
+void KTImageLoader::ensureManager()
+{
+    if (m_manager)
+        return;
+    m_manager = new QNetworkAccessManager(this);
+    auto *cache = new QNetworkDiskCache(m_manager);
+    cache->setCacheDirectory(diskCacheDirectory());
+    cache->setMaximumCacheSize(kDiskCacheBytes);
+    m_manager->setCache(cache);
+}
+
+void KTImageLoader::setImage(QLabel *label, const QUrl &url, const QPixmap &placeholder)
+{
+    if (!label)
+        return;
+    label->setProperty(kUrlProperty, url);
+    label->setPixmap(placeholder);
+    QPointer<QLabel> guard(label);
+    loadImage(url, label, [guard, url](const QPixmap &pixmap) {
+        if (!guard || pixmap.isNull() || guard->property(kUrlProperty).toUrl() != url)
+            return; // failed, or the label has moved on to another picture
+        guard->setPixmap(pixmap);
+    });
+}
+
+void KTImageLoader::notify(const Waiter &waiter, const QPixmap &pixmap)
+{
+    if (waiter.completion && (!waiter.hasContext || waiter.context))
+        waiter.completion(pixmap);
+}
+
+void KTImageLoader::loadImage(const QUrl &url, QObject *context, Completion completion)
+{
+    const Waiter waiter{QPointer<QObject>(context), context != nullptr, std::move(completion)};
+    if (!url.isValid() || url.isEmpty()) {
+        notify(waiter, QPixmap());
+        return;
+    }
+    if (const QPixmap *cached = m_memory.object(url)) {
+        notify(waiter, *cached);
+        return;
+    }
+    if (url.isLocalFile() || url.scheme() == QLatin1String("qrc")) {
+        const QString path = url.isLocalFile() ? url.toLocalFile() : u':' + url.path();
+        const QPixmap pixmap(path);
+        if (!pixmap.isNull())
+            m_memory.insert(url, new QPixmap(pixmap), costOf(pixmap));
+        notify(waiter, pixmap);
+        return;
+    }
+
+    // One download per address, however many views wait for it.
+    auto pending = m_pending.find(url);
+    if (pending != m_pending.end()) {
+        pending->append(waiter);
+        return;
+    }
+    m_pending.insert(url, {waiter});
+    ensureManager();
+    QNetworkRequest request(url);
+    request.setTransferTimeout(m_timeoutMs);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    QNetworkReply *reply = m_manager->get(request);
+    connect(reply, &QNetworkReply::finished, this, [this, url, reply] { finish(url, reply); });
+}
+
+void KTImageLoader::finish(const QUrl &url, QNetworkReply *reply)
+{
+    reply->deleteLater();
+    QPixmap pixmap;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() == QNetworkReply::NoError && (status == 0 || (status >= 200 && status < 300)))
+        pixmap.loadFromData(reply->readAll());
+    if (!pixmap.isNull())
+        m_memory.insert(url, new QPixmap(pixmap), costOf(pixmap));
+    const QList<Waiter> waiters = m_pending.take(url);
+    for (const Waiter &waiter : waiters)
+        notify(waiter, pixmap);
+}

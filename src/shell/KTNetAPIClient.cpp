@@ -1,0 +1,295 @@
+#include "KTNetAPIClient.h"
+
+#include "KTUploadTask.h"
+#include "platform/KTCredentialStore.h"
+#include "platform/KTNotificationCenter.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+struct KTNetAPIClient::Callbacks {
+    KTSuccessBlock success;
+    KTFailBlock fail;
+    KTDefaultBlock done;
+    QPointer<QObject> context;
+    bool hasContext = false;
+
+    // Checked before every callback: an earlier callback may have destroyed the context.
+    bool alive() const { return !hasContext || context; }
+};
+
+namespace {
+
+// What may stay unescaped in a path: the characters allowed in a URL's query
+// (so '/', '?', '=' and '&' keep their meaning); space, '%' and non-ASCII are escaped.
+const QByteArray kPathAllowed = QByteArrayLiteral("!$&'()*+,/:;=?@");
+// A query key or value escapes the delimiters too, except '/' and '?'.
+const QByteArray kQueryValueAllowed = QByteArrayLiteral("/?");
+
+QByteArray escapeQueryComponent(const QString &text)
+{
+    return QUrl::toPercentEncoding(text, kQueryValueAllowed);
+}
+
+QString queryText(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    return value.toString();
+}
+
+// key=value pairs; lists as key[]=v, nested maps as key[sub]=v; keys sorted.
+void appendQueryPairs(const QString &key, const QVariant &value, QList<QByteArray> &out)
+{
+    const int type = value.typeId();
+    if (type == QMetaType::QVariantMap) {
+        const QVariantMap map = value.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            appendQueryPairs(key.isEmpty() ? it.key() : key + u'[' + it.key() + u']', it.value(), out);
+    } else if (type == QMetaType::QVariantList || type == QMetaType::QStringList) {
+        const QVariantList list = value.toList();
+        for (const QVariant &item : list)
+            appendQueryPairs(key + QStringLiteral("[]"), item, out);
+    } else if (!value.isValid() || value.isNull()) {
+        out.append(escapeQueryComponent(key));
+    } else {
+        out.append(escapeQueryComponent(key) + '=' + escapeQueryComponent(queryText(value)));
+    }
+}
+
+QByteArray queryString(const QVariantMap &params)
+{
+    QList<QByteArray> pairs;
+    appendQueryPairs(QString(), params, pairs);
+    return pairs.join('&');
+}
+
+// The envelope's "code" as an integer; the server has sent it as a number and as text.
+int envelopeCode(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return int(value.toDouble());
+    if (value.isString()) {
+        bool ok = false;
+        const int code = value.toString().trimmed().toInt(&ok);
+        return ok ? code : 0;
+    }
+    if (value.isBool())
+        return value.toBool() ? 1 : 0;
+    return 0;
+}
+
+// The "msg" of a reply, or a null string when there is none.
+QString envelopeMessage(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble())
+        return value.toVariant().toString();
+    return {};
+}
+
+QString messageOfBody(const QByteArray &body)
+{
+    if (body.isEmpty())
+        return {};
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return {};
+    return envelopeMessage(doc.object().value(QLatin1String("msg")));
+}
+
+} // namespace
+
+KTNetAPIClient::KTNetAPIClient(const QUrl &baseURL, QObject *parent) : QObject(parent), m_baseURL(baseURL)
+{
+    const QString token = KTCredentialStore::sharedInstance().token();
+    if (!token.isEmpty())
+        m_authorization = token.toUtf8();
+}
+
+KTNetAPIClient::~KTNetAPIClient() = default;
+
+void KTNetAPIClient::GET(const QString &path, const QVariantMap &params, KTSuccessBlock success,
+                         KTFailBlock fail, KTDefaultBlock done, QObject *context)
+{
+    requestDataWithPath(path, params, MethodGET, std::move(success), std::move(fail), std::move(done), context);
+}
+
+void KTNetAPIClient::POST(const QString &path, const QVariantMap &params, KTSuccessBlock success,
+                          KTFailBlock fail, KTDefaultBlock done, QObject *context)
+{
+    requestDataWithPath(path, params, MethodPOST, std::move(success), std::move(fail), std::move(done), context);
+}
+
+void KTNetAPIClient::PUT(const QString &path, const QVariantMap &params, KTSuccessBlock success,
+                         KTFailBlock fail, KTDefaultBlock done, QObject *context)
+{
+    requestDataWithPath(path, params, MethodPUT, std::move(success), std::move(fail), std::move(done), context);
+}
+
+QUrl KTNetAPIClient::urlForPath(const QString &path) const
+{
+    // Resolving "x" against "http://h/api" would drop "api": the base must end with '/'.
+    QUrl base = m_baseURL;
+    if (!base.path().endsWith(u'/'))
+        base.setPath(base.path() + u'/');
+    const QUrl relative = QUrl::fromEncoded(QUrl::toPercentEncoding(path, kPathAllowed), QUrl::StrictMode);
+    return base.resolved(relative);
+}
+
+void KTNetAPIClient::applyHeaders(QNetworkRequest &request) const
+{
+    request.setRawHeader("Content-Type", "application/json");
+    request.setRawHeader("Accept", "application/json");
+    request.setRawHeader("X-Platform", "PC");
+    if (!m_authorization.isEmpty())
+        request.setRawHeader("Authorization", m_authorization);
+    request.setRawHeader("Referer", m_baseURL.toString(QUrl::FullyEncoded).toUtf8());
+    request.setTransferTimeout(m_timeoutMs);
+}
+
+void KTNetAPIClient::requestDataWithPath(const QString &path, const QVariantMap &params, int methodType,
+                                         KTSuccessBlock success, KTFailBlock fail, KTDefaultBlock done,
+                                         QObject *context)
+{
+    if (path.isEmpty() || methodType < MethodGET || methodType > MethodDELETE)
+        return;
+
+    QUrl url = urlForPath(path);
+    const bool paramsInQuery = methodType == MethodGET || methodType == MethodDELETE;
+    if (paramsInQuery && !params.isEmpty()) {
+        const QByteArray query = queryString(params);
+        const QByteArray existing = url.query(QUrl::FullyEncoded).toUtf8();
+        url.setQuery(QString::fromUtf8(url.hasQuery() ? existing + '&' + query : query), QUrl::StrictMode);
+    }
+    QNetworkRequest request(url);
+    applyHeaders(request);
+
+    QNetworkReply *reply = nullptr;
+    switch (methodType) {
+    case MethodGET:
+        reply = m_manager.get(request);
+        break;
+    case MethodDELETE:
+        reply = m_manager.deleteResource(request);
+        break;
+    default: {
+        const QByteArray body = QJsonDocument(QJsonObject::fromVariantMap(params)).toJson(QJsonDocument::Compact);
+        reply = methodType == MethodPOST ? m_manager.post(request, body) : m_manager.put(request, body);
+        break;
+    }
+    }
+
+    ++m_pending;
+    Callbacks callbacks{std::move(success), std::move(fail), std::move(done), QPointer<QObject>(context),
+                        context != nullptr};
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, callbacks = std::move(callbacks)] { finishRequest(reply, callbacks); });
+}
+
+int KTNetAPIClient::getHttpStatusCode(QNetworkReply *reply)
+{
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+void KTNetAPIClient::resetAuthorizationHeader(QNetworkReply *reply)
+{
+    if (!reply->hasRawHeader("Authorization"))
+        return;
+    const QByteArray token = reply->rawHeader("Authorization");
+    if (token.isEmpty())
+        return; // an empty header carries no token
+    m_authorization = token;
+    KTCredentialStore &store = KTCredentialStore::sharedInstance();
+    const QString text = QString::fromUtf8(token);
+    if (store.token() != text)
+        store.setToken(text);
+}
+
+void KTNetAPIClient::finishRequest(QNetworkReply *reply, const Callbacks &cb)
+{
+    reply->deleteLater();
+    --m_pending;
+    if (m_deleteWhenIdle && m_pending == 0)
+        deleteLater();
+
+    const int status = getHttpStatusCode(reply);
+    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray(); // closed after an abort
+    const bool httpSuccess = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
+
+    auto runFail = [&cb](int failStatus, const QString &message, const KTError &error) {
+        if (cb.fail && cb.alive())
+            cb.fail(failStatus, message, error);
+        if (cb.done && cb.alive())
+            cb.done();
+    };
+
+    if (httpSuccess) {
+        QJsonParseError parseError;
+        const QJsonDocument doc = body.isEmpty() ? QJsonDocument() : QJsonDocument::fromJson(body, &parseError);
+        const bool decoded = !body.isEmpty() && parseError.error == QJsonParseError::NoError;
+        if (body.isEmpty() || decoded)
+            resetAuthorizationHeader(reply);
+        if (!decoded) {
+            // An empty or unreadable body still has to end the request for the caller.
+            runFail(status, QString(), KTError::cannotParseResponse());
+            return;
+        }
+        const QJsonObject envelope = doc.object(); // a body that is no object has no "code"
+        if (envelopeCode(envelope.value(QLatin1String("code"))) == 1) {
+            if (cb.success && cb.alive())
+                cb.success(envelope.value(QLatin1String("data")));
+            if (cb.done && cb.alive())
+                cb.done();
+        } else {
+            runFail(200, envelopeMessage(envelope.value(QLatin1String("msg"))), KTError{0, QString()});
+        }
+        return;
+    }
+
+    if (status == 401) {
+        // The sign-out has to happen before the caller hears of the failure.
+        KTNotificationCenter::defaultCenter().post(HttpUnauthorizedNotification);
+    }
+    runFail(status, messageOfBody(body), KTError::fromReply(reply));
+}
+
+void KTNetAPIClient::deleteWhenIdle()
+{
+    m_deleteWhenIdle = true;
+    if (m_pending == 0)
+        deleteLater();
+}
+
+namespace {
+int g_uploadTimeoutMs = KTNetAPIClient::defaultUploadTimeoutMs;
+}
+
+int KTNetAPIClient::uploadTimeout()
+{
+    return g_uploadTimeoutMs;
+}
+
+void KTNetAPIClient::setUploadTimeoutForTesting(int ms)
+{
+    g_uploadTimeoutMs = ms;
+}
+
+void KTNetAPIClient::uploadHomeworkWithParams(const QVariantMap &params, const QStringList &images,
+                                              const QStringList &audios, const QList<KTUploadAttachment> &attaches,
+                                              KTSuccessBlock success, KTFailBlock fail, KTDefaultBlock done,
+                                              QObject *context)
+{
+    KTUploadTask::start(params, images, audios, attaches, std::move(success), std::move(fail), std::move(done),
+                        context, uploadTimeout());
+}
+
+void KTNetAPIClient::uploadImages(const QStringList &images, KTSuccessBlock success, KTFailBlock fail,
+                                  QObject *context)
+{
+    KTUploadTask::start({}, images, {}, {}, std::move(success), std::move(fail), {}, context, uploadTimeout());
+}

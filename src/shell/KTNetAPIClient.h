@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/KTError.h"
+
+#include <QJsonValue>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+#include <functional>
+
+class QNetworkReply;
+class QNetworkRequest;
+
+// The callbacks of every request. The message of a failure is a null QString when the reply
+// had none.
+using KTSuccessBlock = std::function<void(const QJsonValue &)>;
+using KTFailBlock = std::function<void(int status, const QString &message, const KTError &error)>;
+using KTDefaultBlock = std::function<void()>;
+
+// One attachment of a homework upload: a local file ("file://" prefixes are dropped) or an
+// address on the web, sent under its own file name.
+struct KTUploadAttachment {
+    QString url;
+    QString name;
+};
+
+// The REST service's client: JSON in and out, the service's envelope {"code", "data", "msg"},
+// the sign-in token handed from every successful reply into later requests, and HTTP 401
+// announced through HttpUnauthorizedNotification. All callbacks run on the GUI thread.
+class KTNetAPIClient : public QObject {
+    Q_OBJECT
+public:
+    enum MethodType { MethodGET = 0, MethodPOST = 1, MethodPUT = 2, MethodDELETE = 3 };
+    static constexpr int defaultTimeoutMs = 15000;
+    static constexpr int defaultUploadTimeoutMs = 120000;
+
+    // Reads the stored sign-in token for the "Authorization" header.
+    explicit KTNetAPIClient(const QUrl &baseURL, QObject *parent = nullptr);
+    ~KTNetAPIClient() override;
+
+    QUrl baseURL() const { return m_baseURL; }
+    // The "Authorization" header of the next request (empty: none is sent).
+    QByteArray authorization() const { return m_authorization; }
+
+    // Sends one request. An empty path or a method type outside 0..3 sends nothing and calls
+    // nothing. When `context` is given and destroyed before the reply, no callback runs.
+    void requestDataWithPath(const QString &path, const QVariantMap &params, int methodType,
+                             KTSuccessBlock success, KTFailBlock fail, KTDefaultBlock done,
+                             QObject *context = nullptr);
+    void GET(const QString &path, const QVariantMap &params, KTSuccessBlock success, KTFailBlock fail,
+             KTDefaultBlock done, QObject *context = nullptr);
+    void POST(const QString &path, const QVariantMap &params, KTSuccessBlock success, KTFailBlock fail,
+              KTDefaultBlock done, QObject *context = nullptr);
+    void PUT(const QString &path, const QVariantMap &params, KTSuccessBlock success, KTFailBlock fail,
+             KTDefaultBlock done, QObject *context = nullptr);
+
+    // Multipart uploads to the upload server (settings' upload base address + "api/v1/upload"),
+    // without the REST headers. `done` runs once, before the call returns. Success hands over
+    // the whole decoded reply; failure the HTTP status (0 without a response), "上传失败" and
+    // the error. When `context` is given and destroyed before the reply, no callback runs.
+    static void uploadHomeworkWithParams(const QVariantMap &params, const QStringList &images,
+                                         const QStringList &audios, const QList<KTUploadAttachment> &attaches,
+                                         KTSuccessBlock success, KTFailBlock fail, KTDefaultBlock done,
+                                         QObject *context = nullptr);
+    static void uploadImages(const QStringList &images, KTSuccessBlock success, KTFailBlock fail,
+                             QObject *context = nullptr);
+
+    int timeout() const { return m_timeoutMs; }
+    void setTimeoutForTesting(int ms) { m_timeoutMs = ms; }
+    static int uploadTimeout();
+    static void setUploadTimeoutForTesting(int ms);
+
+    int pendingRequests() const { return m_pending; }
+    // Deletes the client once its pending requests have called back (a replaced default client).
+    void deleteWhenIdle();
+
+private:
+    struct Callbacks;
+    QUrl urlForPath(const QString &path) const;
+    void applyHeaders(QNetworkRequest &request) const;
+    void finishRequest(QNetworkReply *reply, const Callbacks &callbacks);
+    static int getHttpStatusCode(QNetworkReply *reply);
+    void resetAuthorizationHeader(QNetworkReply *reply);
+
+    QNetworkAccessManager m_manager;
+    QUrl m_baseURL;
+    QByteArray m_authorization;
+    int m_timeoutMs = defaultTimeoutMs;
+    int m_pending = 0;
+    bool m_deleteWhenIdle = false;
+};
