@@ -15,7 +15,8 @@
 // Records filled from JSON objects through Qt's meta-object system.
 //
 // A record is a Q_GADGET class deriving from KTJsonModel (or from KTBaseModel, which switches to
-// snake_case keys), with KT_MODEL(Class) right after Q_GADGET, one
+// snake_case keys), with Q_GADGET on a line of its own (AutoMoc looks for it there),
+// KT_MODEL(Class) right after it, one
 // Q_PROPERTY(Type name MEMBER m_name) per field, and KT_REGISTER_MODEL(Class) in its .cpp:
 //
 //     class KTPlayBackModel : public KTBaseModel {
