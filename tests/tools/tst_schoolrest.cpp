@@ -70,7 +70,11 @@ private slots:
         }
 
         const QJsonObject setUp{{"user_id", studentPath}, {"organization_id", "1001"}, {"role_id", "3"}};
-        QCOMPARE(client->put("/account/api/v1/sessions", setUp).json.value("code").toInt(), 1);
+        const Exchange done = client->put("/account/api/v1/sessions", setUp);
+        QCOMPARE(done.json.value("code").toInt(), 1);
+        QVERIFY(!done.header("authorization").isEmpty());
+        QVERIFY(done.header("authorization") != client->token);
+        client->token = done.header("authorization");
         QCOMPARE(client->put("/account/api/v1/sessions", QJsonObject{{"user_id", studentPath},
                                                                     {"organization_id", "1001"},
                                                                     {"role_id", "4"}})

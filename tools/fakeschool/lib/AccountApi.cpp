@@ -50,14 +50,16 @@ void AccountApi::install(RestServer &server)
     });
 
     // The set-up after sign-in: every id as decimal text; "data" carries nothing the client reads.
+    // It answers with a fresh token, which the client takes over like any reply's; the one
+    // from the sign-in stays good too.
     server.routeSignedInWithBody("PUT", QStringLiteral("/account/api/v1/sessions"),
-                                 [&data](const HttpRequest &, Student &user, const QJsonObject &body) {
+                                 [&server, &data](const HttpRequest &, Student &user, const QJsonObject &body) {
         if (!RestServer::isSelf(body.value(QStringLiteral("user_id")), user))
             return Envelope::unauthorized();
         if (!sameTenantId(body.value(QStringLiteral("organization_id")), data.tenant.organizationId)
             || !sameTenantId(body.value(QStringLiteral("role_id")), data.tenant.roleId))
             return Envelope::fail(QStringLiteral("机构或角色不存在"));
-        return Envelope::ok();
+        return Envelope::ok().withHeader("Authorization", server.issueToken(user.id));
     });
 
     // Restore of the signed-in user at start-up.

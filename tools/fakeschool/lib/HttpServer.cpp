@@ -129,7 +129,7 @@ void HttpServer::onConnection()
     }
 }
 
-HttpServer::Parse HttpServer::parseOne(Connection &c, HttpRequest &req, bool &wantsContinue) const
+HttpServer::Parse HttpServer::parseOne(Connection &c, HttpRequest &req, QByteArray &version, bool &wantsContinue) const
 {
     wantsContinue = false;
     const qsizetype headerEnd = c.buffer.indexOf("\r\n\r\n");
@@ -163,8 +163,7 @@ HttpServer::Parse HttpServer::parseOne(Connection &c, HttpRequest &req, bool &wa
         else
             req.headers.insert(name, value);
     }
-    // Remember the version for the keep-alive decision.
-    req.headers.insert(":version", first[2]);
+    version = first[2];
 
     const qsizetype bodyStart = headerEnd + 4;
     const bool expects = req.header("expect").compare("100-continue", Qt::CaseInsensitive) == 0;
@@ -247,8 +246,9 @@ void HttpServer::onReadyRead(QTcpSocket *socket)
         if (it == m_connections.end() || it->closing)
             return;
         HttpRequest req;
+        QByteArray version;
         bool wantsContinue = false;
-        const Parse result = parseOne(*it, req, wantsContinue);
+        const Parse result = parseOne(*it, req, version, wantsContinue);
         if (result == Parse::NeedMore) {
             if (wantsContinue && !it->continueSent) {
                 socket->write("HTTP/1.1 100 Continue\r\n\r\n");
@@ -270,7 +270,6 @@ void HttpServer::onReadyRead(QTcpSocket *socket)
         }
 
         it->continueSent = false;
-        const QByteArray version = req.headers.take(":version");
         const QByteArray connection = req.header("connection").toLower();
         const bool close = version == "HTTP/1.0" ? !connection.contains("keep-alive") : connection.contains("close");
         const quint64 seq = it->nextSeq++;

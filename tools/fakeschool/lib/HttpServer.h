@@ -106,7 +106,7 @@ private:
 
     void onConnection();
     void onReadyRead(QTcpSocket *socket);
-    Parse parseOne(Connection &c, HttpRequest &req, bool &expectContinue) const;
+    Parse parseOne(Connection &c, HttpRequest &req, QByteArray &version, bool &wantsContinue) const;
     void answer(QTcpSocket *socket, quint64 seq, const HttpResponse &response);
     void flush(QTcpSocket *socket);
     HttpResponse dispatch(HttpRequest &request);
