@@ -1,30 +1,121 @@
 #include "FakeSchool.h"
 
+#include "AccountApi.h"
+#include "LearnApi.h"
+#include "LessonApi.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSettings>
+#include <QTemporaryFile>
+#include <cstdio>
 
 namespace fake {
 
-FakeSchool::FakeSchool(QObject *parent) : QObject(parent) {}
+FakeSchool::FakeSchool(QObject *parent)
+    : QObject(parent), m_rest(m_data, this), m_upload(this), m_update(this), m_hls(m_data, this), m_signal(this)
+{
+    m_data.tenant = seed::seedTenant();
+    m_update.setAppCode(m_data.tenant.appCode);
+    AccountApi::install(m_rest);
+    LessonApi::install(m_rest);
+    LearnApi::install(m_rest);
+    installDemoControls();
+    connect(&m_rest, &RestServer::captchaSent, this, &FakeSchool::captchaSent);
+}
 
 bool FakeSchool::start()
 {
-    return m_rest.listen() && m_upload.listen() && m_update.listen() && m_hls.listen();
+    if (!(m_rest.listen() && m_upload.listen() && m_update.listen() && m_hls.listen() && m_signal.listen()))
+        return false;
+    for (const seed::File &f : seed::seedFiles())
+        m_upload.store(0, f.name, f.data, f.contentType);
+    m_data.students = seed::seedStudents(links());
+    reseed(QDateTime::currentDateTime());
+    return true;
+}
+
+void FakeSchool::reseed(const QDateTime &now)
+{
+    m_seededAt = now;
+    const seed::Links l = links();
+    m_data.lessons = seed::seedLessons(now, l);
+    m_data.homeworks = seed::seedHomeworks(m_data.lessons, l);
+    m_data.previews = seed::seedPreviews(m_data.lessons, l);
+}
+
+seed::Links FakeSchool::links() const
+{
+    return seed::Links{m_upload.baseUrl(), m_hls.baseUrl()};
+}
+
+// For a person running the demo: send a signalling message to the classroom with
+//   curl -d '{"event":"CUP","data":{…}}' http://127.0.0.1:PORT/_fakeschool/signal[?connection=N]
+// and read what the client sent with a GET on the same address.
+void FakeSchool::installDemoControls()
+{
+    const QString path = QStringLiteral("/_fakeschool/signal");
+    m_rest.route("POST", path, [this](const HttpRequest &req) {
+        QJsonObject message;
+        if (!Envelope::readObject(req, &message))
+            return Envelope::fail(QStringLiteral("the body must be a JSON object"));
+        const QString connection = req.queryValue(QStringLiteral("connection"));
+        const int sent = connection.isEmpty() ? m_signal.broadcast(message)
+                                              : (m_signal.send(connection.toInt(), message) ? 1 : 0);
+        return Envelope::ok(QJsonObject{{QStringLiteral("sent"), sent}});
+    });
+    m_rest.route("GET", path, [this](const HttpRequest &) {
+        QJsonArray out;
+        for (const SignalMessage &m : m_signal.received())
+            out.append(QJsonObject{{QStringLiteral("connection"), m.connection},
+                                   {QStringLiteral("payload"), QString::fromUtf8(m.payload)}});
+        return Envelope::ok(out);
+    });
 }
 
 bool FakeSchool::writeSettings(const QString &path) const
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSettings ini(path, QSettings::IniFormat);
-    ini.clear();
-    ini.setValue(QStringLiteral("servers/rest_base_url"), m_rest.baseUrl().toString());
-    ini.setValue(QStringLiteral("servers/update_base_url"), m_update.baseUrl().toString());
-    ini.setValue(QStringLiteral("servers/upload_base_url"), m_upload.baseUrl().toString());
-    ini.setValue(QStringLiteral("servers/hls_base_url"), m_hls.baseUrl().toString());
-    ini.setValue(QStringLiteral("servers/signal_host"), QStringLiteral("127.0.0.1"));
-    ini.sync();
-    return ini.status() == QSettings::NoError;
+    const QFileInfo target(path);
+    if (!QDir().mkpath(target.absolutePath()))
+        return false;
+    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.settings-XXXXXX.ini"));
+    if (!temp.open())
+        return false;
+    temp.close();
+    {
+        QSettings ini(temp.fileName(), QSettings::IniFormat);
+        ini.clear();
+        ini.beginGroup(QStringLiteral("servers"));
+        ini.setValue(QStringLiteral("rest_base_url"), m_rest.baseUrl().toString());
+        ini.setValue(QStringLiteral("update_base_url"), m_update.baseUrl().toString());
+        ini.setValue(QStringLiteral("upload_base_url"), m_upload.baseUrl().toString());
+        ini.setValue(QStringLiteral("hls_base_url"), m_hls.baseUrl().toString());
+        ini.setValue(QStringLiteral("signal_host"), QStringLiteral("127.0.0.1"));
+        ini.setValue(QStringLiteral("signal_port"), m_signal.port());
+        ini.endGroup();
+        ini.beginGroup(QStringLiteral("tenant"));
+        ini.setValue(QStringLiteral("organization_id"), QString::number(m_data.tenant.organizationId));
+        ini.setValue(QStringLiteral("institution_id"), QString::number(m_data.tenant.institutionId));
+        ini.setValue(QStringLiteral("role_id"), QString::number(m_data.tenant.roleId));
+        ini.setValue(QStringLiteral("organization_code"), m_data.tenant.organizationCode);
+        ini.setValue(QStringLiteral("captcha_organization"), m_data.tenant.captchaOrganization);
+        ini.endGroup();
+        ini.setValue(QStringLiteral("update/app_code"), m_update.appCode());
+        ini.setValue(QStringLiteral("service/hotline"), QStringLiteral("400-820-8820"));
+        ini.setValue(QStringLiteral("service/website"), UploadServer::fileUrl(m_upload.baseUrl(), 0,
+                                                                             QStringLiteral("about.html")).toString());
+        ini.sync();
+        if (ini.status() != QSettings::NoError)
+            return false;
+    }
+    // rename(2) replaces the target at once, so a reader never sees half a file.
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return false;
+    temp.setAutoRemove(false);
+    return true;
 }
 
 } // namespace fake

@@ -1,34 +1,64 @@
 #pragma once
 
-#include "HttpServer.h"
+#include "HlsServer.h"
+#include "RestServer.h"
+#include "SchoolData.h"
+#include "Seed.h"
+#include "SignalServer.h"
+#include "UpdateServer.h"
+#include "UploadServer.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
 namespace fake {
 
 // The demo school: every server the client talks to, on loopback ports, with a small
-// seeded school. Tests run it in-process and read what the client sent.
+// seeded school (see Seed.h). Tests run it in-process and read what the client sent;
+// the fakeschool program runs it for a person.
 class FakeSchool : public QObject {
     Q_OBJECT
 public:
     explicit FakeSchool(QObject *parent = nullptr);
 
+    // Every server listens on a free loopback port, then the school is seeded relative to now.
     bool start();
+    // Lessons, homework and previews anew relative to `now` (accounts and uploads stay).
+    void reseed(const QDateTime &now);
+    QDateTime seededAt() const { return m_seededAt; }
 
-    HttpServer &rest() { return m_rest; }
-    HttpServer &upload() { return m_upload; }
-    HttpServer &update() { return m_update; }
-    HttpServer &hls() { return m_hls; }
+    RestServer &rest() { return m_rest; }
+    UploadServer &upload() { return m_upload; }
+    UpdateServer &update() { return m_update; }
+    HlsServer &hls() { return m_hls; }
+    SignalServer &signalling() { return m_signal; }
 
-    // Writes a settings.ini that points a client at these servers.
+    SchoolData &data() { return m_data; }
+    Student &student() { return m_data.students.first(); }
+    QList<Lesson> &lessons() { return m_data.lessons; }
+    Lesson *lesson(qint64 id) { return m_data.lessonById(id); }
+    // A valid token of the seeded student, as a sign-in would hand it out.
+    QByteArray signIn() { return m_rest.issueToken(student().id); }
+
+    // Writes a settings.ini that points a client at these servers ([servers], [tenant],
+    // [update] app_code and [service]). The file appears whole or not at all.
     bool writeSettings(const QString &path) const;
 
+signals:
+    void captchaSent(const QString &mobile, const QString &captcha);
+
 private:
-    HttpServer m_rest;
-    HttpServer m_upload;
-    HttpServer m_update;
-    HttpServer m_hls;
+    seed::Links links() const;
+    void installDemoControls();
+
+    SchoolData m_data;
+    RestServer m_rest;
+    UploadServer m_upload;
+    UpdateServer m_update;
+    HlsServer m_hls;
+    SignalServer m_signal;
+    QDateTime m_seededAt;
 };
 
 } // namespace fake

@@ -10,6 +10,8 @@
 #include <QUrlQuery>
 #include <functional>
 
+class QTcpSocket;
+
 namespace fake {
 
 struct HttpRequest {
@@ -18,10 +20,13 @@ struct HttpRequest {
     QString path;               // decoded path
     QUrlQuery query;
     QHash<QByteArray, QByteArray> headers; // lower-case names
-    QByteArray body;
+    QByteArray body;            // chunked bodies arrive here already joined
     QRegularExpressionMatch match; // of the route that took it
 
     QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
+    bool hasHeader(const QByteArray &name) const { return headers.contains(name.toLower()); }
+    // A query value fully decoded (QUrlQuery leaves some escapes in place by default).
+    QString queryValue(const QString &key) const { return query.queryItemValue(key, QUrl::FullyDecoded); }
 };
 
 struct HttpResponse {
@@ -32,35 +37,47 @@ struct HttpResponse {
     bool hangUp = false;    // close the connection without answering
 
     static HttpResponse json(const QByteArray &body, int status = 200);
+    static HttpResponse bytes(const QByteArray &body, const QByteArray &contentType, int status = 200);
     HttpResponse &withHeader(const QByteArray &name, const QByteArray &value)
     {
         headers.append(qMakePair(name, value));
         return *this;
     }
+    QByteArray header(const QByteArray &name) const;
 };
 
 // A small HTTP/1.1 server on loopback for the demo school and the tests.
 // Routes are matched in the order they were added against the decoded path; the method
 // "*" matches any method. Every request is kept so tests can read what the client sent.
+// Connections stay open between requests unless the client asks to close them; answers
+// leave in the order the requests came, even when an earlier one is delayed.
 class HttpServer : public QObject {
     Q_OBJECT
 public:
     using Handler = std::function<HttpResponse(const HttpRequest &)>;
 
     explicit HttpServer(QObject *parent = nullptr);
+    ~HttpServer() override;
 
     bool listen(quint16 port = 0);
+    bool isListening() const { return m_server.isListening(); }
     quint16 port() const;
     QUrl baseUrl() const; // http://127.0.0.1:PORT
 
     void route(const QByteArray &method, const QString &pathRegex, Handler handler);
-    // A route added with `prepend` wins over the ones added before it (tests override replies).
+    // A route added with `routeFirst` wins over the ones added before it (tests override replies).
     void routeFirst(const QByteArray &method, const QString &pathRegex, Handler handler);
     void clearRoutes();
 
     const QList<HttpRequest> &requests() const { return m_requests; }
     QList<HttpRequest> requestsTo(const QString &pathRegex) const;
     void clearRequests() { m_requests.clear(); }
+
+    // Open client connections (kept-alive ones included).
+    int connectionCount() const { return int(m_connections.size()); }
+
+    // Bodies larger than this are refused with 413 and the connection is closed.
+    void setMaxBodySize(qsizetype bytes) { m_maxBodySize = bytes; }
 
 signals:
     void requestReceived(const fake::HttpRequest &request);
@@ -71,13 +88,37 @@ private:
         QRegularExpression path;
         Handler handler;
     };
+    struct Pending {
+        quint64 seq = 0;
+        bool ready = false;
+        bool head = false;
+        bool close = false;
+        HttpResponse response;
+    };
+    struct Connection {
+        QByteArray buffer;
+        quint64 nextSeq = 0;
+        QList<Pending> pending; // in request order
+        bool closing = false;   // no more requests are read
+        bool continueSent = false; // "100 Continue" already sent for the request being read
+    };
+    enum class Parse { NeedMore, Done, Bad, TooLarge };
+
     void onConnection();
-    void serve(class QTcpSocket *socket);
+    void onReadyRead(QTcpSocket *socket);
+    Parse parseOne(Connection &c, HttpRequest &req, QByteArray &version, bool &wantsContinue) const;
+    void answer(QTcpSocket *socket, quint64 seq, const HttpResponse &response);
+    void flush(QTcpSocket *socket);
     HttpResponse dispatch(HttpRequest &request);
 
     QTcpServer m_server;
     QList<Route> m_routes;
     QList<HttpRequest> m_requests;
+    QHash<QTcpSocket *, Connection> m_connections;
+    qsizetype m_maxBodySize = 256 * 1024 * 1024;
 };
+
+// The reason phrase of a status line.
+QByteArray httpReasonPhrase(int status);
 
 } // namespace fake

@@ -1,0 +1,111 @@
+#include "HttpServer.h"
+#include "HvTest.h"
+
+#include <QTcpSocket>
+
+using namespace fake;
+
+// The demo school's HTTP core, spoken to over a raw socket where the framing matters.
+class TestHttpServer : public QObject {
+    Q_OBJECT
+
+private:
+    HttpServer *server = nullptr;
+    QTcpSocket *socket = nullptr;
+    QByteArray got;
+
+    void open()
+    {
+        socket = new QTcpSocket(this);
+        connect(socket, &QTcpSocket::readyRead, this, [this] { got += socket->readAll(); });
+        socket->connectToHost(QHostAddress::LocalHost, server->port());
+        QVERIFY(socket->waitForConnected(3000));
+    }
+
+private slots:
+    void init()
+    {
+        got.clear();
+        server = new HttpServer;
+        QVERIFY(server->listen());
+        server->route("GET", "/slow", [](const HttpRequest &) {
+            HttpResponse r = HttpResponse::bytes("slow", "text/plain");
+            r.delayMs = 150;
+            return r;
+        });
+        server->route("GET", "/fast", [](const HttpRequest &) { return HttpResponse::bytes("fast", "text/plain"); });
+        server->route("POST", "/echo", [](const HttpRequest &r) { return HttpResponse::bytes(r.body, "text/plain"); });
+        server->route("GET", "/hang", [](const HttpRequest &) {
+            HttpResponse r;
+            r.hangUp = true;
+            return r;
+        });
+        open();
+    }
+    void cleanup()
+    {
+        delete socket;
+        delete server;
+    }
+
+    void answersLeaveInRequestOrderOnOneConnection()
+    {
+        socket->write("GET /slow HTTP/1.1\r\nHost: x\r\n\r\nGET /fast HTTP/1.1\r\nHost: x\r\n\r\n");
+        QTRY_VERIFY(got.contains("slow") && got.contains("fast"));
+        QVERIFY(got.indexOf("slow") < got.indexOf("fast"));
+        QCOMPARE(got.count("HTTP/1.1 200 OK"), 2);
+        QCOMPARE(socket->state(), QAbstractSocket::ConnectedState); // kept alive
+        QCOMPARE(server->requests().size(), 2);
+    }
+
+    void chunkedBodyIsJoined()
+    {
+        socket->write("POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n");
+        socket->flush();
+        QTest::qWait(30);
+        QVERIFY(got.isEmpty());
+        socket->write("A;ext=1\r\n0123456789\r\n0\r\nX-Trailer: y\r\n\r\n");
+        QTRY_VERIFY(got.endsWith("abc0123456789"));
+        QVERIFY(got.contains("Content-Length: 13\r\n"));
+        QCOMPARE(server->requests().first().body, QByteArray("abc0123456789"));
+    }
+
+    void closeAndHangUp_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("answerStart"); // empty: closed without an answer
+        QTest::newRow("client asks to close") << QByteArray("GET /fast HTTP/1.1\r\nConnection: close\r\n\r\n")
+                                              << QByteArray("HTTP/1.1 200 OK");
+        QTest::newRow("HTTP/1.0") << QByteArray("GET /fast HTTP/1.0\r\n\r\n") << QByteArray("HTTP/1.1 200 OK");
+        QTest::newRow("hang-up") << QByteArray("GET /hang HTTP/1.1\r\n\r\n") << QByteArray();
+        QTest::newRow("malformed") << QByteArray("NONSENSE\r\n\r\n") << QByteArray("HTTP/1.1 400 Bad Request");
+        QTest::newRow("bad length") << QByteArray("POST /echo HTTP/1.1\r\nContent-Length: -4\r\n\r\n")
+                                    << QByteArray("HTTP/1.1 400 Bad Request");
+    }
+    void closeAndHangUp()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, answerStart);
+        socket->write(request);
+        QTRY_COMPARE(socket->state(), QAbstractSocket::UnconnectedState);
+        got += socket->readAll();
+        QVERIFY2(got.startsWith(answerStart), got.constData());
+        if (answerStart.isEmpty())
+            QVERIFY(got.isEmpty());
+    }
+
+    void headAndOverrides()
+    {
+        server->routeFirst("GET", "/fast", [](const HttpRequest &) { return HttpResponse::bytes("override", "text/plain"); });
+        socket->write("HEAD /fast HTTP/1.1\r\n\r\nGET /fast HTTP/1.1\r\n\r\nGET /none HTTP/1.1\r\n\r\n");
+        QTRY_VERIFY(got.contains("404 Not Found") && got.endsWith("}"));
+        // HEAD names the length of the body it leaves out.
+        QVERIFY(got.startsWith("HTTP/1.1 200 OK"));
+        QCOMPARE(got.count("Content-Length: 8"), 2);
+        QCOMPARE(got.count("override"), 1);
+        QVERIFY(got.contains(R"("code":404)"));
+    }
+};
+
+HV_TEST_MAIN(TestHttpServer)
+#include "tst_httpserver.moc"
