@@ -8,7 +8,9 @@
 class QWidget;
 
 // Geometry of a child computed from its container's size, re-applied whenever the container
-// is resized or asks for a new layout (a child's size hint changed). Rules run in the order
+// is resized or asks for a new layout (a child's size hint changed). Like Qt's layouts, a
+// container that was resized while hidden places its children when it is shown (or when
+// apply() is called). Rules run in the order
 // they were placed, so a rule may read the geometry of a sibling placed before it. Placing a
 // child again replaces its rule; a child that leaves its container is forgotten.
 //
