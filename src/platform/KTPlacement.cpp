@@ -285,12 +285,14 @@ QRect KTRule::operator()(const QSize &c, const QWidget *child) const
         h = direct(m_v, hint.height());
         if (m_v.maxFraction >= 0)
             h = std::min(h, m_v.maxFraction * c.height());
+        h = rounded(h);
         w = m_h.value * h;
     } else {
         w = direct(m_h, hint.width());
         if (m_h.max >= 0)
             w = std::min<double>(w, m_h.max);
         if (m_v.size == Size::ByOther) {
+            w = rounded(w);
             h = m_v.value * w;
         } else if (m_v.size == Size::Hint && child && child->hasHeightForWidth()) {
             h = child->heightForWidth(rounded(w));
