@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QProcess>
 
 namespace {
 
@@ -273,6 +274,45 @@ private slots:
         a.show();
         view->resize(200, 80);
         QCOMPARE(view->contentView()->geometry(), QRect(0, 0, 200, 80));
+    }
+
+    // Forgetting create<T>() would leave setupData unrun: that stops the client at once,
+    // in a child process here.
+    void madeWithoutCreateStopsLoudly_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("screen") << QStringLiteral("screen");
+        QTest::newRow("composite view") << QStringLiteral("view");
+    }
+    void madeWithoutCreateStopsLoudly()
+    {
+        QFETCH(QString, which);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HV_MISUSE"), which);
+        env.insert(QStringLiteral("QTEST_DISABLE_STACK_DUMP"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QTEST_DISABLE_CORE_DUMP"), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("misuse")});
+        QVERIFY(child.waitForFinished(20000));
+        QVERIFY(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0);
+        QVERIFY(child.readAll().contains("was not made with"));
+    }
+    void misuse()
+    {
+        const QByteArray which = qgetenv("HV_MISUSE");
+        if (which.isEmpty())
+            QSKIP("only run as the child process of madeWithoutCreateStopsLoudly");
+        QWidget parent;
+        if (which == "screen") {
+            auto *screen = new RecordingScreen(QStringLiteral("raw"));
+            screen->view();
+        } else {
+            auto *view = new CompositeView;
+            view->setParent(&parent);
+        }
+        QFAIL("still running");
     }
 
     void compositeViewGivenAParentAtConstruction()
