@@ -1,6 +1,8 @@
 #include "KTMainWindow.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <cmath>
 
 KTMainWindow::KTMainWindow(QWidget *parent)
@@ -8,7 +10,15 @@ KTMainWindow::KTMainWindow(QWidget *parent)
 {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
-    resize(1280, 800);
+    // 1280 × 800, or less on a small screen, so that the centred window fits on it.
+    int width = 1280;
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        width = std::min(width, int(available.width() * 0.9));
+        width = std::min(width, int(available.height() * 0.9 / kMaximumHeightRatio));
+    }
+    width = std::max(width, kMinimumWidth);
+    resize(width, int(width * kMaximumHeightRatio));
 }
 
 void KTMainWindow::resizeEvent(QResizeEvent *event)

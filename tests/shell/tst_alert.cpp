@@ -76,6 +76,9 @@ private slots:
         KTCurrentWindow::setCurrentWindowController(controller.get());
         controller->showWindow();
         QVERIFY(QTest::qWaitForWindowExposed(controller->mainWindow()));
+        // Wider first: the height limit follows the width.
+        controller->mainWindow()->resize(1200, controller->mainWindow()->height());
+        QTRY_COMPARE(controller->mainViewController()->contentView()->width(), 1200);
         controller->mainWindow()->resize(1200, 750);
         QTRY_COMPARE(controller->mainViewController()->contentView()->height(), 750);
     }
