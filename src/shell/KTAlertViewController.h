@@ -1,0 +1,67 @@
+#pragma once
+
+#include "KTAlertViewControllerDelegate.h"
+#include "KTBaseViewController.h"
+#include "KTPresentationAnimator.h"
+
+#include <QPointer>
+#include <memory>
+
+class QLabel;
+class QWidget;
+class KTButton;
+
+// A dimmed sheet with a card over the current window's root screen: a title, a message and
+// OK (any style but 1) or Cancel and OK (style 1). Every size and font is a fraction of the
+// sheet's size, recomputed on each layout pass. The alert keeps its delegate alive (it holds
+// a shared pointer to it) and tells it as soon as a button asks for the dismissal; the sheet
+// then fades out over 0.4 s and the alert deletes itself.
+//
+//     auto *alert = KTBaseViewController::create<KTAlertViewController>(title, message, 1);
+//     alert->setDelegate(std::make_shared<MyDelegate>(...));
+//     alert->show();
+class KTAlertViewController : public KTBaseViewController, public KTPresentationAnimator {
+    Q_OBJECT
+public:
+    KTAlertViewController(const QString &title, const QString &subTitle, unsigned type);
+
+    unsigned type() const { return m_type; }
+    void setType(unsigned type) { m_type = type; }
+    std::shared_ptr<KTAlertViewControllerDelegate> delegate() const { return m_delegate; }
+    void setDelegate(std::shared_ptr<KTAlertViewControllerDelegate> delegate) { m_delegate = std::move(delegate); }
+
+    // Presents the alert over the current window; without one the alert deletes itself.
+    void show();
+
+    QWidget *containerView();
+    QLabel *titleTextField();
+    QLabel *subTitleTextField();
+    KTButton *confirmButton();
+    KTButton *cancelButton();
+    QWidget *clickShield() const { return m_shield; }
+
+    void e__confirm();
+    void e__cancel();
+
+    void animatePresentationOfViewController(KTBaseViewController *presented,
+                                             KTBaseViewController *presenter) override;
+    void animateDismissalOfViewController(KTBaseViewController *presented, KTBaseViewController *presenter,
+                                          std::function<void()> done) override;
+
+protected:
+    void layoutViews() override;
+    void viewWillLayout() override;
+
+private:
+    bool requestDismissal();
+
+    unsigned m_type = 0;
+    std::shared_ptr<KTAlertViewControllerDelegate> m_delegate;
+    QPointer<QWidget> m_containerView;
+    QPointer<QLabel> m_titleTextField;
+    QPointer<QLabel> m_subTitleTextField;
+    QPointer<KTButton> m_confirmButton;
+    QPointer<KTButton> m_cancelButton;
+    QPointer<QWidget> m_shield;
+    bool m_dismissing = false;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+// Hears which button of a KTAlertViewController was pressed, as soon as the alert starts
+// going away.
+class KTAlertViewControllerDelegate {
+public:
+    virtual ~KTAlertViewControllerDelegate() = default;
+    virtual void didConfirm() = 0;
+    virtual void didCancel() = 0;
+};

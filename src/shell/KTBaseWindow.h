@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+class KTBaseViewController;
+
+// Base of the client's windows. A window shows the view of its content controller (a root
+// screen stack) and always keeps a light look, whatever the desktop's theme. Closing a
+// window only hides it: the window controller keeps it and may show it again. (That closing
+// the last window does not quit the client is set at start-up with
+// QApplication::setQuitOnLastWindowClosed(false).)
+class KTBaseWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit KTBaseWindow(QWidget *parent = nullptr);
+
+    void setContentViewController(KTBaseViewController *controller);
+    KTBaseViewController *contentViewController() const;
+
+    // Whether the application menu shows as a menu bar in this window; its shortcuts work in
+    // every window.
+    virtual bool showsMenuBar() const { return false; }
+    // True for windows of a fixed size (no full screen, no zoom).
+    bool isFixedSize() const;
+
+    static QPalette lightPalette();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QPointer<KTBaseViewController> m_contentViewController;
+    bool m_menuInstalled = false;
+};
