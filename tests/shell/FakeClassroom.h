@@ -9,12 +9,12 @@
 #include <QThread>
 #include <QtTest>
 
-// A stand-in for the live classroom as XYLinkUtil's delegate, and rosters to feed it.
 inline char *toString(const KTRange &range)
 {
     return QTest::toString(QStringLiteral("{%1, %2}").arg(range.location).arg(range.length));
 }
 
+// A stand-in for the live classroom as XYLinkUtil's delegate, and rosters to feed it.
 namespace fakeclassroom {
 
 inline constexpr qint64 TeacherPid = 1;
