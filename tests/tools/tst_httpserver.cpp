@@ -58,6 +58,27 @@ private slots:
         QCOMPARE(server->requests().size(), 2);
     }
 
+    void responseHookReshapesAndDelaysRealReplies()
+    {
+        server->setResponseHook([](const HttpRequest &req, HttpResponse &resp) {
+            if (req.path == QLatin1String("/fast")) {
+                resp.body = "hooked";
+                resp.delayMs = 150;
+            }
+        });
+        socket->write("GET /fast HTTP/1.1\r\nHost: x\r\n\r\n");
+        socket->flush();
+        QTest::qWait(50);
+        QVERIFY(got.isEmpty());
+        QTRY_VERIFY(got.endsWith("hooked"));
+        QVERIFY(got.contains("Content-Length: 6\r\n"));
+
+        got.clear();
+        server->setResponseHook({});
+        socket->write("GET /fast HTTP/1.1\r\nHost: x\r\n\r\n");
+        QTRY_VERIFY(got.endsWith("fast"));
+    }
+
     void chunkedBodyIsJoined()
     {
         socket->write("POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n");

@@ -278,6 +278,8 @@ void HttpServer::onReadyRead(QTcpSocket *socket)
             it->closing = true;
 
         HttpResponse resp = dispatch(req);
+        if (m_responseHook)
+            m_responseHook(req, resp);
         m_requests.append(req);
         emit requestReceived(req);
 

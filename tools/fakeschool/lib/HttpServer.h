@@ -69,6 +69,11 @@ public:
     void routeFirst(const QByteArray &method, const QString &pathRegex, Handler handler);
     void clearRoutes();
 
+    // Sees every reply after its route made it and may change it (delay it, alter its body);
+    // an empty function removes the hook. Tests use it to hold back or reshape real replies.
+    using ResponseHook = std::function<void(const HttpRequest &, HttpResponse &)>;
+    void setResponseHook(ResponseHook hook) { m_responseHook = std::move(hook); }
+
     const QList<HttpRequest> &requests() const { return m_requests; }
     QList<HttpRequest> requestsTo(const QString &pathRegex) const;
     void clearRequests() { m_requests.clear(); }
@@ -113,6 +118,7 @@ private:
 
     QTcpServer m_server;
     QList<Route> m_routes;
+    ResponseHook m_responseHook;
     QList<HttpRequest> m_requests;
     QHash<QTcpSocket *, Connection> m_connections;
     qsizetype m_maxBodySize = 256 * 1024 * 1024;

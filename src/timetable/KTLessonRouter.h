@@ -1,0 +1,94 @@
+#pragma once
+
+#include "timetable/KTLessonScreenFactory.h"
+#include "timetable/models/KTLessonModel.h"
+
+#include <QDateTime>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class KTBaseViewController;
+class KTMeetingViewControllerDelegate;
+class QNetworkReply;
+class QTimer;
+
+// What the timetable's lesson cards and header open. Every screen is made by the screen
+// factory and pushed onto the stack of the timetable screen given at construction; REST
+// requests carry that screen as their context object.
+//
+// A lesson that is not interactive is watched: a plain GET probes its HLS playlist (only the
+// status counts) and the audience or the HLS screen follows. The probe has a time-out of its
+// own. While it is pending only further lesson buttons are ignored, so the rest of the
+// timetable stays usable; when it answers after the student has opened another screen over
+// the timetable, nothing is pushed over that screen.
+class KTLessonRouter : public QObject {
+    Q_OBJECT
+public:
+    // A lesson not yet started may be entered from this many seconds before its begin.
+    static constexpr qint64 kEnterWindowSecs = 900;
+    static constexpr int kDefaultProbeTimeoutMs = 10000;
+
+    enum class LessonAction { Nothing, LiveClass, Watch, PlayBack };
+    // What the lesson button of `lesson` does at the moment `now`.
+    static LessonAction lessonAction(const KTLessonModel &lesson, const QDateTime &now);
+    // The default playlist of a lesson on the HLS streaming server:
+    // base address + "/Brightcap/<id>_540P/playlist.m3u8".
+    static QUrl defaultPlaylistUrl(qint64 lessonId);
+
+    KTLessonRouter(KTBaseViewController *screen, KTMeetingViewControllerDelegate *meetingDelegate);
+    ~KTLessonRouter() override;
+
+    // Replaces the factory (tests, and later screens that need more than the default).
+    void setScreenFactory(std::unique_ptr<KTLessonScreenFactory> factory);
+    KTLessonScreenFactory &screenFactory() { return *m_factory; }
+
+    // A card's button: 0 lesson, 1 homework, 2 preview; any other tag does nothing.
+    void sectionBtnType(long tag, const std::shared_ptr<KTLessonModel> &model);
+    void lessonButton(const std::shared_ptr<KTLessonModel> &lesson);
+    void homeworkButton(const std::shared_ptr<KTLessonModel> &lesson);
+    void previewButton(const std::shared_ptr<KTLessonModel> &lesson);
+    // Fills the attended-lesson record and opens the live class.
+    void displayMeetingView(const std::shared_ptr<KTLessonModel> &lesson);
+    // Probes and opens the audience or the HLS screen.
+    void displayAudienceView(const std::shared_ptr<KTLessonModel> &lesson);
+
+    // The header.
+    void e__toPersonal();
+    void e__toDetect();
+    void displayOpition();
+
+    bool isProbePending() const { return m_probeReply || m_probeWithoutRequest; }
+    int probeTimeout() const { return m_probeTimeoutMs; }
+    void setProbeTimeout(int ms) { m_probeTimeoutMs = ms; }
+
+    // The present moment; tests set their own clock.
+    QDateTime now() const;
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+signals:
+    // A probe has answered (status 0: no response, a failure or the time-out).
+    void probeFinished(const QUrl &url, int status);
+
+private:
+    void probe(const QUrl &url, std::function<void(int status)> answered);
+    void finishProbe(int status);
+    void push(KTBaseViewController *controller);
+    bool isScreenOnTop() const;
+
+    QPointer<KTBaseViewController> m_screen;
+    KTMeetingViewControllerDelegate *m_meetingDelegate = nullptr;
+    std::unique_ptr<KTLessonScreenFactory> m_factory;
+    QNetworkAccessManager m_manager;
+    QPointer<QNetworkReply> m_probeReply;
+    bool m_probeWithoutRequest = false;
+    QUrl m_probeUrl;
+    QTimer *m_probeTimer = nullptr;
+    std::function<void(int)> m_probeAnswered;
+    int m_probeTimeoutMs = kDefaultProbeTimeoutMs;
+    std::function<QDateTime()> m_clock;
+};

@@ -1,0 +1,67 @@
+#include "KTLessonScreenFactory.h"
+
+#include "timetable/KTPendingScreenViewController.h"
+
+// Each screen below is a stand-in until its own class exists; replace the body of its
+// operation with the real construction (as the comment over it says) when it does.
+
+// KTMeetingViewController: plain construction, then setDelegate: and setLessonModel:.
+KTBaseViewController *KTLessonScreenFactory::makeMeetingScreen(const std::shared_ptr<KTLessonModel> &lesson,
+                                                               KTMeetingViewControllerDelegate *)
+{
+    return KTBaseViewController::create<KTPendingScreenViewController>(QStringLiteral("KTMeetingViewController"),
+                                                                        lesson);
+}
+
+// KTAudienceViewController initWithModel: the lesson.
+KTBaseViewController *KTLessonScreenFactory::makeAudienceScreen(const std::shared_ptr<KTLessonModel> &lesson)
+{
+    return KTBaseViewController::create<KTPendingScreenViewController>(QStringLiteral("KTAudienceViewController"),
+                                                                        lesson);
+}
+
+// KTHlsViewController: plain construction, then setLessonModel:.
+KTBaseViewController *KTLessonScreenFactory::makeHlsScreen(const std::shared_ptr<KTLessonModel> &lesson)
+{
+    return KTBaseViewController::create<KTPendingScreenViewController>(QStringLiteral("KTHlsViewController"),
+                                                                        lesson);
+}
+
+// KTPlayBackViewController: plain construction, then setLessonModel:.
+KTBaseViewController *KTLessonScreenFactory::makePlayBackScreen(const std::shared_ptr<KTLessonModel> &lesson)
+{
+    return KTBaseViewController::create<KTPendingScreenViewController>(QStringLiteral("KTPlayBackViewController"),
+                                                                        lesson);
+}
+
+// KTPreviewViewController initWithModel: the lesson's previewModel.
+KTBaseViewController *KTLessonScreenFactory::makeMaterialScreen(const std::shared_ptr<KTPreviewModel> &preview)
+{
+    return KTBaseViewController::create<KTPendingScreenViewController>(QStringLiteral("KTPreviewViewController"),
+                                                                        nullptr, preview);
+}
+
+// KTHomeworkViewController initWithModel: the fetched homework.
+KTBaseViewController *KTLessonScreenFactory::makeHomeworkScreen(const std::shared_ptr<KTHomeworkModel> &homework)
+{
+    return KTBaseViewController::create<KTPendingScreenViewController>(QStringLiteral("KTHomeworkViewController"),
+                                                                        nullptr, nullptr, homework);
+}
+
+// KTPersonalViewController: plain construction.
+KTBaseViewController *KTLessonScreenFactory::makePersonalScreen()
+{
+    return KTBaseViewController::create<KTPendingScreenViewController>(QStringLiteral("KTPersonalViewController"));
+}
+
+// KTDetectViewController: plain construction.
+KTBaseViewController *KTLessonScreenFactory::makeDeviceTestScreen()
+{
+    return KTBaseViewController::create<KTPendingScreenViewController>(QStringLiteral("KTDetectViewController"));
+}
+
+// KTFbOpitionViewController: plain construction.
+KTBaseViewController *KTLessonScreenFactory::makeFeedbackScreen()
+{
+    return KTBaseViewController::create<KTPendingScreenViewController>(QStringLiteral("KTFbOpitionViewController"));
+}
