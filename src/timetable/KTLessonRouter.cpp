@@ -52,7 +52,8 @@ KTLessonRouter::~KTLessonRouter()
 {
     if (m_probeReply) {
         m_probeReply->disconnect(this);
-        m_probeReply->abort();
+        if (m_probeReply->error() == QNetworkReply::NoError)
+            m_probeReply->abort();
     }
 }
 
@@ -150,8 +151,8 @@ void KTLessonRouter::probe(const QUrl &url, std::function<void(int status)> answ
         KTDispatch::async(this, [this] { finishProbe(0); });
         return;
     }
+    // The probe timer bounds the whole exchange, so no transfer time-out of its own is set.
     QNetworkRequest request(url);
-    request.setTransferTimeout(m_probeTimeoutMs);
     QNetworkReply *reply = m_manager.get(request);
     m_probeReply = reply;
     // Only the status counts: it is known once the headers are in, so a long body is not read.
@@ -176,8 +177,18 @@ void KTLessonRouter::finishProbe(int status)
     if (QNetworkReply *reply = m_probeReply) {
         m_probeReply = nullptr;
         reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
+        const bool errorStatus = status >= 400;
+        if (reply->isFinished()) {
+            reply->deleteLater();
+        } else if (!errorStatus && reply->error() == QNetworkReply::NoError) {
+            // The rest of a body that may be long (or never come) is of no use.
+            reply->abort();
+            reply->deleteLater();
+        } else {
+            // An error status: the reply ends by itself once its short body is in, and aborting
+            // it now would race the network layer's own error report.
+            connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+        }
     }
     auto answered = std::move(m_probeAnswered);
     m_probeAnswered = nullptr;

@@ -1,0 +1,502 @@
+#include "SchoolFixture.h"
+#include "Seed.h"
+#include "classroom/KTMeetingViewControllerDelegate.h"
+#include "platform/KTCurrentWindow.h"
+#include "shell/KTBundle.h"
+#include "shell/KTMainViewController.h"
+#include "shell/KTMainWindow.h"
+#include "shell/KTMainWindowController.h"
+#include "timetable/KTLessonRouter.h"
+#include "timetable/KTPendingScreenViewController.h"
+#include "timetable/models/KTCurrentLessonModel.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+
+using namespace fake::seed;
+
+namespace {
+
+// The timetable's place on the main window's stack: a root screen that routes.
+class HostScreen : public KTBaseViewController, public KTMeetingViewControllerDelegate {
+    Q_OBJECT
+public:
+    KTLessonRouter *router = nullptr;
+    int courseOver = 0;
+    void toastShowCourseOver() override { ++courseOver; }
+
+protected:
+    void setupData() override { router = new KTLessonRouter(this, this); }
+};
+
+// Records which factory operation made each screen, and with what.
+struct MadeScreen {
+    QString kind;
+    std::shared_ptr<KTLessonModel> lesson;
+    KTMeetingViewControllerDelegate *delegate = nullptr;
+};
+
+class RecordingFactory : public KTLessonScreenFactory {
+public:
+    explicit RecordingFactory(QList<MadeScreen> *made) : m_made(made) {}
+    KTBaseViewController *makeMeetingScreen(const std::shared_ptr<KTLessonModel> &lesson,
+                                            KTMeetingViewControllerDelegate *delegate) override
+    {
+        m_made->append({QStringLiteral("meeting"), lesson, delegate});
+        return KTLessonScreenFactory::makeMeetingScreen(lesson, delegate);
+    }
+    KTBaseViewController *makeAudienceScreen(const std::shared_ptr<KTLessonModel> &lesson) override
+    {
+        m_made->append({QStringLiteral("audience"), lesson, nullptr});
+        return KTLessonScreenFactory::makeAudienceScreen(lesson);
+    }
+    KTBaseViewController *makeHlsScreen(const std::shared_ptr<KTLessonModel> &lesson) override
+    {
+        m_made->append({QStringLiteral("hls"), lesson, nullptr});
+        return KTLessonScreenFactory::makeHlsScreen(lesson);
+    }
+    KTBaseViewController *makePlayBackScreen(const std::shared_ptr<KTLessonModel> &lesson) override
+    {
+        m_made->append({QStringLiteral("playback"), lesson, nullptr});
+        return KTLessonScreenFactory::makePlayBackScreen(lesson);
+    }
+
+private:
+    QList<MadeScreen> *m_made;
+};
+
+const qint64 kTestLesson = 8100000001;
+const QDateTime kNow(QDate(2024, 5, 1), QTime(10, 0));
+
+} // namespace
+
+// What a card's buttons and the header open, after which requests.
+class TestLessonRouting : public QObject {
+    Q_OBJECT
+    SchoolFixture m_fixture;
+    std::unique_ptr<KTMainWindowController> m_window;
+    HostScreen *m_host = nullptr;
+    QList<MadeScreen> m_made;
+
+    KTBaseNavigationController *stack() const { return m_window->mainViewController(); }
+    KTLessonRouter *router() const { return m_host->router; }
+    fake::HlsServer &hls() { return m_fixture.school->hls(); }
+
+    KTPendingScreenViewController *top() const
+    {
+        return qobject_cast<KTPendingScreenViewController *>(stack()->topViewController());
+    }
+    QString topName() const { return top() ? top()->screenName() : QString(); }
+
+    std::shared_ptr<KTLessonModel> lesson(const QString &status, qint64 beginOffset, bool interactive,
+                                          int recordings = 0) const
+    {
+        auto l = std::make_shared<KTLessonModel>();
+        l->setId(kTestLesson);
+        l->setName(QStringLiteral("Test lesson"));
+        l->setStatus(status);
+        l->setBeginTime(kNow.addSecs(beginOffset));
+        l->setEndTime(kNow.addSecs(beginOffset + 2700));
+        l->setIsInteractive(interactive);
+        QList<std::shared_ptr<KTPlayBackModel>> videos;
+        for (int i = 0; i < recordings; ++i) {
+            videos << std::make_shared<KTPlayBackModel>();
+            videos.last()->setVideoUrl(QStringLiteral("http://127.0.0.1/vod/%1.m3u8").arg(i));
+        }
+        l->setVideoList(videos);
+        return l;
+    }
+
+    // Back to the timetable alone on the stack.
+    void popToRoot()
+    {
+        while (stack()->viewControllers().size() > 1) {
+            stack()->popViewController();
+            QTRY_VERIFY(!stack()->isAnimating());
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_fixture.start());
+
+        KTMainViewController::setRootFactory([] { return KTBaseViewController::create<HostScreen>(); });
+        m_window = std::make_unique<KTMainWindowController>();
+        KTCurrentWindow::setCurrentWindowController(m_window.get());
+        m_window->showWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window->mainWindow()));
+        m_host = qobject_cast<HostScreen *>(stack()->rootViewController());
+        QVERIFY(m_host);
+        router()->setScreenFactory(std::make_unique<RecordingFactory>(&m_made));
+        router()->setClock([] { return kNow; });
+    }
+
+    void cleanupTestCase()
+    {
+        KTCurrentWindow::setCurrentWindowController(nullptr);
+        m_window.reset();
+        KTMainViewController::setRootFactory({});
+    }
+
+    void init()
+    {
+        m_made.clear();
+        hls().setResponseHook({});
+        hls().clearRequests();
+        m_fixture.rest().setResponseHook({});
+        m_fixture.rest().clearRequests();
+        router()->setProbeTimeout(KTLessonRouter::kDefaultProbeTimeoutMs);
+        router()->setClock([] { return kNow; });
+        KTReachability::sharedInstance().setOverride(true);
+    }
+
+    void cleanup()
+    {
+        QTRY_VERIFY(!router()->isProbePending());
+        popToRoot();
+    }
+
+    void lessonButton_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("beginOffset"); // seconds from now
+        QTest::addColumn<bool>("interactive");
+        QTest::addColumn<QString>("own");     // the lesson's own "hls": "none", "own" (on the demo school) or "empty"
+        QTest::addColumn<QString>("answer");  // the probed playlist's answer: a status or "timeout"
+        QTest::addColumn<int>("recordings");
+        QTest::addColumn<QString>("probed");  // "", "default" or "own"
+        QTest::addColumn<QString>("opens");   // factory operation, "" for nothing
+
+        const QString in = QStringLiteral("in_class"), over = QStringLiteral("over_class"),
+                      wait = QStringLiteral("wait_class");
+        QTest::newRow("running interactive, begin far ahead") << in << 7200 << true << "none" << "200" << 0 << ""
+                                                              << "meeting";
+        QTest::newRow("interactive in 899 s") << wait << 899 << true << "none" << "200" << 0 << "" << "meeting";
+        QTest::newRow("interactive in 900 s") << wait << 900 << true << "none" << "200" << 0 << "" << "meeting";
+        QTest::newRow("interactive in 901 s") << wait << 901 << true << "none" << "200" << 0 << "" << "";
+        QTest::newRow("interactive with own hls") << in << -60 << true << "own" << "200" << 0 << "" << "meeting";
+        QTest::newRow("stream in 901 s") << wait << 901 << false << "none" << "200" << 0 << "" << "";
+        QTest::newRow("stream begun, not yet marked") << wait << -60 << false << "none" << "200" << 0 << "default"
+                                                      << "audience";
+        QTest::newRow("stream live") << in << -600 << false << "none" << "200" << 0 << "default" << "audience";
+        QTest::newRow("stream 404") << in << -600 << false << "none" << "404" << 0 << "default" << "hls";
+        QTest::newRow("stream 500") << in << -600 << false << "none" << "500" << 0 << "default" << "hls";
+        QTest::newRow("stream time-out") << in << -600 << false << "none" << "timeout" << 0 << "default" << "hls";
+        QTest::newRow("own hls live") << in << -600 << false << "own" << "200" << 0 << "own" << "hls";
+        QTest::newRow("own hls 404") << in << -600 << false << "own" << "404" << 0 << "own" << "hls";
+        QTest::newRow("own hls time-out") << in << -600 << false << "own" << "timeout" << 0 << "own" << "hls";
+        // An empty address is asked for nowhere and counts as no answer.
+        QTest::newRow("empty own hls") << in << -600 << false << "empty" << "0" << 0 << "" << "hls";
+        QTest::newRow("finished with recordings") << over << -7200 << false << "none" << "200" << 2 << ""
+                                                  << "playback";
+        QTest::newRow("finished interactive with recordings") << over << -7200 << true << "none" << "200" << 1
+                                                              << "" << "playback";
+        QTest::newRow("finished without recordings") << over << -7200 << true << "none" << "200" << 0 << "" << "";
+    }
+    void lessonButton()
+    {
+        QFETCH(QString, status);
+        QFETCH(int, beginOffset);
+        QFETCH(bool, interactive);
+        QFETCH(QString, own);
+        QFETCH(QString, answer);
+        QFETCH(int, recordings);
+        QFETCH(QString, probed);
+        QFETCH(QString, opens);
+
+        auto l = lesson(status, beginOffset, interactive, recordings);
+        if (own == QLatin1String("own"))
+            l->setHls(hls().baseUrl().toString() + fake::HlsServer::ownStreamPath(kTestLesson));
+        else if (own == QLatin1String("empty"))
+            l->setHls(QStringLiteral(""));
+        router()->setProbeTimeout(300);
+        hls().setResponseHook([answer](const fake::HttpRequest &, fake::HttpResponse &resp) {
+            if (answer == QLatin1String("timeout"))
+                resp.delayMs = 3000;
+            else
+                resp.status = answer.toInt();
+        });
+        QSignalSpy probes(router(), &KTLessonRouter::probeFinished);
+
+        router()->sectionBtnType(0, l);
+        if (!probed.isEmpty() || own == QLatin1String("empty")) {
+            QVERIFY(router()->isProbePending());
+            QTRY_COMPARE(probes.size(), 1);
+            QCOMPARE(probes.first().at(1).toInt(), answer == QLatin1String("timeout") ? 0 : answer.toInt());
+        }
+        if (!opens.isEmpty())
+            QTRY_COMPARE(m_made.size(), 1);
+        QTest::qWait(20);
+        QVERIFY(!router()->isProbePending());
+
+        // The probe: a plain GET of the one playlist, without the REST service's headers.
+        const QList<fake::HttpRequest> asked = hls().requests();
+        if (probed.isEmpty()) {
+            QVERIFY(asked.isEmpty());
+        } else {
+            QCOMPARE(asked.size(), 1);
+            QCOMPARE(asked.first().method, QByteArray("GET"));
+            QCOMPARE(asked.first().path, probed == QLatin1String("own") ? fake::HlsServer::ownStreamPath(kTestLesson)
+                                                                        : fake::HlsServer::defaultPlaylistPath(kTestLesson));
+            QVERIFY(!asked.first().hasHeader("Authorization"));
+            QVERIFY(!asked.first().hasHeader("X-Platform"));
+        }
+
+        // The screen: made once, with the lesson pressed, and pushed.
+        if (opens.isEmpty()) {
+            QVERIFY(m_made.isEmpty());
+            QCOMPARE(stack()->viewControllers().size(), 1);
+            return;
+        }
+        QCOMPARE(m_made.size(), 1);
+        QCOMPARE(m_made.first().kind, opens);
+        QCOMPARE(m_made.first().lesson, l);
+        if (opens == QLatin1String("meeting"))
+            QCOMPARE(m_made.first().delegate, static_cast<KTMeetingViewControllerDelegate *>(m_host));
+        QCOMPARE(stack()->viewControllers().size(), 2);
+        QCOMPARE(top()->lessonModel(), l);
+        QVERIFY(m_fixture.rest().requests().isEmpty());
+    }
+
+    void theDemoSchoolsRunningLessonsRouteAsSeeded_data()
+    {
+        QTest::addColumn<qint64>("lessonId");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("interactive") << kLessonRunningInteractive << "KTMeetingViewController";
+        QTest::newRow("default stream live") << kLessonRunningStream << "KTAudienceViewController";
+        QTest::newRow("own hls") << kLessonRunningOwnHls << "KTHlsViewController";
+        QTest::newRow("starting soon") << kLessonStartingSoon << "KTMeetingViewController";
+        QTest::newRow("finished") << kLessonFinished << "KTPlayBackViewController";
+        QTest::newRow("later today") << kLessonLaterToday << "";
+    }
+    void theDemoSchoolsRunningLessonsRouteAsSeeded()
+    {
+        QFETCH(qint64, lessonId);
+        QFETCH(QString, screen);
+        m_fixture.school->reseed(QDateTime::currentDateTime());
+        auto l = KTJsonModel::sharedFromJson<KTLessonModel>(m_fixture.school->lesson(lessonId)->toJson());
+        router()->setClock({});
+        router()->lessonButton(l);
+        if (screen.isEmpty()) {
+            QTest::qWait(100);
+            QCOMPARE(stack()->viewControllers().size(), 1);
+            return;
+        }
+        QTRY_COMPARE(stack()->viewControllers().size(), 2);
+        QCOMPARE(topName(), screen);
+        QCOMPARE(top()->lessonModel(), l);
+    }
+
+    void liveClassFillsTheAttendedLessonAfresh()
+    {
+        KTCurrentLessonModel &current = KTCurrentLessonModel::sharedInstance();
+        current.setDuration(77);
+        current.setIsLeave(true);
+        for (int entry = 0; entry < 2; ++entry) {
+            auto l = lesson(QStringLiteral("in_class"), -300, true);
+            l->setId(kTestLesson + entry);
+            const QDateTime pressed = kNow.addSecs(entry * 120);
+            router()->setClock([pressed] { return pressed; });
+            router()->lessonButton(l);
+            QCOMPARE(current.sdudentId(), kStudentId);
+            QCOMPARE(current.lessonId(), kTestLesson + entry);
+            QCOMPARE(current.beginTime(), l->beginTime());
+            QCOMPARE(current.endTime(), l->endTime());
+            QCOMPARE(current.intoClassTime(), pressed);
+            // What the class writes when the student leaves is its own.
+            QCOMPARE(current.duration(), qint64(77));
+            QVERIFY(current.isLeave());
+            QTRY_COMPARE(topName(), QStringLiteral("KTMeetingViewController"));
+            popToRoot();
+        }
+    }
+
+    void whileTheProbeIsPendingOnlyLessonButtonsWait()
+    {
+        hls().setResponseHook([](const fake::HttpRequest &, fake::HttpResponse &resp) { resp.delayMs = 400; });
+        QSignalSpy probes(router(), &KTLessonRouter::probeFinished);
+        auto stream = lesson(QStringLiteral("in_class"), -600, false);
+        router()->lessonButton(stream);
+        QVERIFY(router()->isProbePending());
+
+        // A second lesson button, of this or another lesson, does nothing meanwhile.
+        router()->sectionBtnType(0, stream);
+        router()->sectionBtnType(0, lesson(QStringLiteral("in_class"), -600, true));
+        QCOMPARE(stack()->viewControllers().size(), 1);
+
+        // The header still answers at once.
+        router()->e__toPersonal();
+        QTRY_COMPARE(topName(), QStringLiteral("KTPersonalViewController"));
+
+        // The late answer does not open the stream over the personal centre.
+        QTRY_COMPARE(probes.size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(hls().requests().size(), 1);
+        QCOMPARE(stack()->viewControllers().size(), 2);
+        QCOMPARE(topName(), QStringLiteral("KTPersonalViewController"));
+        QVERIFY(m_made.isEmpty());
+
+        // Back on the timetable the lesson opens again.
+        popToRoot();
+        hls().setResponseHook({});
+        router()->lessonButton(stream);
+        QTRY_COMPARE(topName(), QStringLiteral("KTHlsViewController"));
+    }
+
+    void probeOfAnAddressThatIsNoWebAddress_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("local file") << "file:///etc/hostname";
+        QTest::newRow("resource") << "qrc:/strings/en/Localizable.json";
+        QTest::newRow("no scheme") << "just words";
+    }
+    void probeOfAnAddressThatIsNoWebAddress()
+    {
+        QFETCH(QString, address);
+        QSignalSpy probes(router(), &KTLessonRouter::probeFinished);
+        auto l = lesson(QStringLiteral("in_class"), -600, false);
+        l->setHls(address);
+        router()->lessonButton(l);
+        QTRY_COMPARE(probes.size(), 1);
+        QCOMPARE(probes.first().at(1).toInt(), 0);
+        QTRY_COMPARE(topName(), QStringLiteral("KTHlsViewController"));
+    }
+
+    void homeworkOpensWithTheFetchedDetail()
+    {
+        m_fixture.school->reseed(QDateTime::currentDateTime());
+        auto l = lesson(QStringLiteral("in_class"), -600, true);
+        auto listed = std::make_shared<KTHomeworkModel>();
+        listed->setWorkId(kWorkNotStarted);
+        l->setHomeworkModel(listed);
+
+        router()->sectionBtnType(1, l);
+        QTRY_COMPARE(topName(), QStringLiteral("KTHomeworkViewController"));
+        const QList<fake::HttpRequest> asked = m_fixture.sent(kHomeworkDetailPath);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().queryValue("userId"), QString::number(kStudentId));
+        QCOMPARE(asked.first().queryValue("workId"), QString::number(kWorkNotStarted));
+        // The lesson now holds the fetched record, and the screen has that very record.
+        QVERIFY(l->homeworkModel() != listed);
+        QCOMPARE(top()->homeworkModel(), l->homeworkModel());
+        QVERIFY(!l->homeworkModel()->qmsQuestionList().isEmpty());
+    }
+
+    void homeworkDetailWithoutQuestionList_data()
+    {
+        QTest::addColumn<QString>("list"); // "absent", "null" or "empty"
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("absent") << "absent" << false;
+        QTest::newRow("null") << "null" << false;
+        QTest::newRow("empty") << "empty" << true;
+    }
+    void homeworkDetailWithoutQuestionList()
+    {
+        QFETCH(QString, list);
+        QFETCH(bool, opens);
+        m_fixture.rest().setResponseHook([list](const fake::HttpRequest &req, fake::HttpResponse &resp) {
+            if (!req.path.endsWith(QLatin1String("work/clientDetail")))
+                return;
+            SchoolFixture::editData(resp, [list](QJsonObject &data) {
+                data.insert("title", "fetched");
+                if (list == QLatin1String("absent"))
+                    data.remove("qmsQuestionList");
+                else if (list == QLatin1String("null"))
+                    data.insert("qmsQuestionList", QJsonValue::Null);
+                else
+                    data.insert("qmsQuestionList", QJsonArray());
+            });
+        });
+        auto l = lesson(QStringLiteral("over_class"), -7200, true);
+        auto listed = std::make_shared<KTHomeworkModel>();
+        listed->setWorkId(kWorkNotCompleted);
+        l->setHomeworkModel(listed);
+        for (int press = 1; press <= 2; ++press) {
+            router()->homeworkButton(l);
+            QTRY_COMPARE(m_fixture.sent(kHomeworkDetailPath).size(), press);
+            QTRY_COMPARE(l->homeworkModel()->title(), QStringLiteral("fetched"));
+            QTest::qWait(50);
+            QCOMPARE(topName(), opens ? QStringLiteral("KTHomeworkViewController") : QString());
+            if (opens)
+                return;
+            l->setHomeworkModel(listed);
+        }
+    }
+
+    void homeworkFailures_data()
+    {
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<bool>("toast");
+        QTest::newRow("not connected") << true << true;
+        QTest::newRow("server refusal") << false << false;
+    }
+    void homeworkFailures()
+    {
+        QFETCH(bool, offline);
+        QFETCH(bool, toast);
+        QWidget *host = m_window->mainViewController()->view();
+        qDeleteAll(host->findChildren<QWidget *>(QStringLiteral("KTToast")));
+        m_fixture.rest().setResponseHook([offline](const fake::HttpRequest &req, fake::HttpResponse &resp) {
+            if (!req.path.endsWith(QLatin1String("work/clientDetail")))
+                return;
+            if (offline)
+                resp.hangUp = true;
+            else
+                SchoolFixture::refuse(resp, QStringLiteral("作业不存在"));
+        });
+        KTReachability::sharedInstance().setOverride(!offline);
+        auto l = lesson(QStringLiteral("over_class"), -7200, true);
+        auto listed = std::make_shared<KTHomeworkModel>();
+        listed->setWorkId(kWorkNotCompleted);
+        l->setHomeworkModel(listed);
+        router()->homeworkButton(l);
+        // The network layer may send a GET once more after a dropped connection.
+        QTRY_VERIFY(!m_fixture.sent(kHomeworkDetailPath).isEmpty());
+        QTest::qWait(150);
+        const QList<QWidget *> toasts = host->findChildren<QWidget *>(QStringLiteral("KTToast"));
+        QCOMPARE(toasts.size(), toast ? 1 : 0);
+        if (toast)
+            QCOMPARE(toasts.first()->findChild<QLabel *>()->text(), KTLocalizedString(QStringLiteral("NETWORK_ABNORMAL")));
+        QCOMPARE(l->homeworkModel(), listed);
+        QCOMPARE(stack()->viewControllers().size(), 1);
+        qDeleteAll(toasts);
+    }
+
+    void previewOpensTheLessonsOwnRecord()
+    {
+        auto l = lesson(QStringLiteral("wait_class"), 7200, true);
+        router()->sectionBtnType(2, l); // no preview: nothing
+        QCOMPARE(stack()->viewControllers().size(), 1);
+        auto preview = std::make_shared<KTPreviewModel>();
+        l->setPreviewModel(preview);
+        router()->sectionBtnType(2, l);
+        QTRY_COMPARE(topName(), QStringLiteral("KTPreviewViewController"));
+        QCOMPARE(top()->previewModel(), preview);
+        QVERIFY(m_fixture.rest().requests().isEmpty());
+    }
+
+    void headerAndUnknownTags()
+    {
+        router()->sectionBtnType(7, lesson(QStringLiteral("in_class"), 0, true));
+        QCOMPARE(stack()->viewControllers().size(), 1);
+        const QList<std::pair<std::function<void()>, QString>> entries{
+            {[this] { router()->e__toPersonal(); }, QStringLiteral("KTPersonalViewController")},
+            {[this] { router()->e__toDetect(); }, QStringLiteral("KTDetectViewController")},
+            {[this] { router()->displayOpition(); }, QStringLiteral("KTFbOpitionViewController")},
+        };
+        for (const auto &[press, screen] : entries) {
+            press();
+            QTRY_COMPARE(topName(), screen);
+            // The stand-in's back button pops it.
+            QTRY_VERIFY(!stack()->isAnimating());
+            QTest::mouseClick(static_cast<QWidget *>(top()->backButton()), Qt::LeftButton);
+            QTRY_COMPARE(stack()->viewControllers().size(), 1);
+        }
+    }
+};
+
+HV_TEST_MAIN(TestLessonRouting)
+#include "tst_lessonrouting.moc"
