@@ -1,0 +1,32 @@
+#include "KTPictureView.h"
+
+#include "shell/KTImage.h"
+
+#include <QPainter>
+#include <cmath>
+
+KTPictureView::KTPictureView(const QString &imageName, Qt::Alignment alignment, QWidget *parent)
+    : QWidget(parent), m_imageName(imageName), m_image(KTImage::named(imageName)), m_alignment(alignment)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QRect KTPictureView::pictureRect() const
+{
+    const QSize natural = m_image.actualSize(QSize(4096, 4096));
+    if (natural.isEmpty())
+        return {};
+    const int height = int(std::lround(double(width()) * natural.height() / natural.width()));
+    const int top = (m_alignment & Qt::AlignBottom) ? this->height() - height : 0;
+    return QRect(0, top, width(), height);
+}
+
+void KTPictureView::paintEvent(QPaintEvent *)
+{
+    const QRect target = pictureRect();
+    if (target.isEmpty())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(target, m_image.pixmap(target.size(), devicePixelRatioF()));
+}
