@@ -1,0 +1,3 @@
+#include "KTVideoModel.h"
+
+KT_REGISTER_MODEL(KTVideoModel)
