@@ -22,6 +22,7 @@
 #include "shell/KTUserModel.h"
 #include "shell/XYLinkUtil.h"
 
+#include <QEvent>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,6 +69,13 @@ void toastFailure(const QString &message)
     KTToast::show(message.isEmpty() ? KTLocalizedString(QStringLiteral("NETWORK_ABNORMAL")) : message);
 }
 
+// The window onto the two forms. Only the tab switch scrolls it: moving the focus (a form
+// hidden while it held the focus hands it on) must not scroll it the way a scroll area does.
+class KTFormScrollArea : public QScrollArea {
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
 KTNetAPIClient *restClient()
 {
     return KTNetAPIClientManager::sharedInstance().defaultClient();
@@ -99,7 +107,7 @@ KTLoginSwitchView *KTLoginViewController::loginSwitchView()
 QScrollArea *KTLoginViewController::formScrollView()
 {
     if (!m_formScrollView) {
-        auto *scroll = new QScrollArea;
+        auto *scroll = new KTFormScrollArea;
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

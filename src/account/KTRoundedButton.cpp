@@ -48,10 +48,10 @@ void KTRoundedButton::setImageNamed(const QString &name, ImageScaling scaling)
 QSize KTRoundedButton::sizeHint() const
 {
     const QFontMetrics fm(font());
-    QSize text(fm.horizontalAdvance(text()) + 2, fm.height());
+    QSize hint(fm.horizontalAdvance(text()) + 2, fm.height());
     if (!m_image.isNull())
-        text = text.expandedTo(m_image.actualSize(QSize(64, 64)));
-    return text + QSize(4, 4);
+        hint = hint.expandedTo(m_image.actualSize(QSize(64, 64)));
+    return hint + QSize(4, 4);
 }
 
 QSize KTRoundedButton::minimumSizeHint() const
