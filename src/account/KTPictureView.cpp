@@ -2,6 +2,7 @@
 
 #include "shell/KTImage.h"
 
+#include <QImageReader>
 #include <QPainter>
 #include <cmath>
 
@@ -9,11 +10,13 @@ KTPictureView::KTPictureView(const QString &imageName, Qt::Alignment alignment, 
     : QWidget(parent), m_imageName(imageName), m_image(KTImage::named(imageName)), m_alignment(alignment)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Read from the file: asking a vector icon for its size renders it at the size asked.
+    m_naturalSize = QImageReader(KTImage::path(imageName)).size();
 }
 
 QRect KTPictureView::pictureRect() const
 {
-    const QSize natural = m_image.actualSize(QSize(4096, 4096));
+    const QSize natural = m_naturalSize;
     if (natural.isEmpty())
         return {};
     const int height = int(std::lround(double(width()) * natural.height() / natural.width()));

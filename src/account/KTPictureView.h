@@ -22,4 +22,5 @@ private:
     QString m_imageName;
     QIcon m_image;
     Qt::Alignment m_alignment;
+    QSize m_naturalSize;
 };

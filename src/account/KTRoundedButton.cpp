@@ -2,6 +2,7 @@
 
 #include "shell/KTImage.h"
 
+#include <QImageReader>
 #include <QPainter>
 #include <algorithm>
 
@@ -33,6 +34,8 @@ void KTRoundedButton::setCornerRadius(double radius)
 void KTRoundedButton::setImage(const QIcon &image, ImageScaling scaling)
 {
     m_image = image;
+    // Asked once: a vector icon renders itself at the size it is asked for.
+    m_naturalSize = image.isNull() ? QSize() : image.actualSize(QSize(256, 256));
     m_scaling = scaling;
     m_imageName.clear();
     updateGeometry();
@@ -41,8 +44,12 @@ void KTRoundedButton::setImage(const QIcon &image, ImageScaling scaling)
 
 void KTRoundedButton::setImageNamed(const QString &name, ImageScaling scaling)
 {
-    setImage(KTImage::named(name), scaling);
+    m_image = KTImage::named(name);
+    m_scaling = scaling;
     m_imageName = name;
+    m_naturalSize = QImageReader(KTImage::path(name)).size();
+    updateGeometry();
+    update();
 }
 
 QSize KTRoundedButton::sizeHint() const
@@ -50,7 +57,7 @@ QSize KTRoundedButton::sizeHint() const
     const QFontMetrics fm(font());
     QSize hint(fm.horizontalAdvance(text()) + 2, fm.height());
     if (!m_image.isNull())
-        hint = hint.expandedTo(m_image.actualSize(QSize(64, 64)));
+        hint = hint.expandedTo(m_naturalSize.boundedTo(QSize(64, 64)));
     return hint + QSize(4, 4);
 }
 
@@ -76,7 +83,7 @@ void KTRoundedButton::paintEvent(QPaintEvent *)
             // Both axes scaled independently, so the image covers the whole button.
             p.drawPixmap(rect(), m_image.pixmap(size(), devicePixelRatioF(), mode));
         } else {
-            QSize natural = m_image.actualSize(QSize(4096, 4096));
+            QSize natural = m_naturalSize;
             if (natural.isEmpty())
                 natural = size();
             const QSize fitted = natural.scaled(size(), Qt::KeepAspectRatio);

@@ -36,5 +36,6 @@ private:
     double m_cornerRadius = 0;
     QIcon m_image;
     QString m_imageName;
+    QSize m_naturalSize;
     ImageScaling m_scaling = ImageScaling::Proportional;
 };

@@ -354,22 +354,22 @@ bool KTUpdatePasswordsViewController::validateInput()
     const QString oldPassword = txtOldPassword()->stringValue();
     const QString newPassword = txtNewPassword()->stringValue();
     const QString again = txtAgainPassword()->stringValue();
-    const char *failure = nullptr;
+    QString failure;
     if (oldPassword.isEmpty())
-        failure = "ENTER_OLD_PASSWORDS";
+        failure = KTLocalizedString(QStringLiteral("ENTER_OLD_PASSWORDS"));
     else if (newPassword.isEmpty())
-        failure = "ENTER_NEW_PASSWORDS";
+        failure = KTLocalizedString(QStringLiteral("ENTER_NEW_PASSWORDS"));
     else if (again.isEmpty())
-        failure = "ENTER_NEW_PASSWORDS_AGAIN";
+        failure = KTLocalizedString(QStringLiteral("ENTER_NEW_PASSWORDS_AGAIN"));
     else if (!validatePwdLegal(newPassword) || !validatePwdLegal(again))
-        failure = "LEGAL_PASSWORDS";
+        failure = KTLocalizedString(QStringLiteral("LEGAL_PASSWORDS"));
     else if (newPassword != again)
-        failure = "PASSWORDS_NOT_MATCH";
+        failure = KTLocalizedString(QStringLiteral("PASSWORDS_NOT_MATCH"));
     else if (oldPassword == newPassword)
-        failure = "PASSWORDS_OLD_NEW_NOT_SAME";
-    if (!failure)
+        failure = KTLocalizedString(QStringLiteral("PASSWORDS_OLD_NEW_NOT_SAME"));
+    if (failure.isNull())
         return true;
-    setTip(KTLocalizedString(QString::fromLatin1(failure)));
+    setTip(failure);
     return false;
 }
 
