@@ -1,10 +1,13 @@
+#include "account/KTLoginViewController.h"
 #include "platform/KTSettings.h"
+#include "platform/KTSingleInstance.h"
+#include "shell/AppDelegate.h"
 #include "shell/AppMenu.h"
-#include "shell/KTEntranceWindowController.h"
-#include "platform/KTCurrentWindow.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -17,12 +20,24 @@ int main(int argc, char *argv[])
         QMessageBox::critical(nullptr, QStringLiteral("Harborvale"), error);
         return 1;
     }
-    // Closing the last window hides it; the client runs on until it is quit.
-    QApplication::setQuitOnLastWindowClosed(false);
-    AppMenu menu;
 
-    KTEntranceWindowController entrance;
-    KTCurrentWindow::setCurrentWindowController(&entrance);
-    entrance.showWindow();
+    // A second start shows the running client instead.
+    KTSingleInstance instance;
+    if (!instance.tryToBecomePrimary()) {
+        if (instance.notifyPrimary())
+            return 0;
+        std::fprintf(stderr, "harborvale: another Harborvale is running but does not answer.\n");
+        return 1;
+    }
+
+    // The screens of the windows, before the first window is made.
+    KTLoginViewController::registerAsEntranceRoot();
+    AppDelegate delegate;
+    QApplication::setQuitOnLastWindowClosed(delegate.applicationShouldTerminateAfterLastWindowClosed());
+    AppMenu menu;
+    QObject::connect(&instance, &KTSingleInstance::reopenRequested, &delegate, &AppDelegate::handleReopenRequest);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
+    // Launching has finished once the event loop runs.
+    QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return app.exec();
 }

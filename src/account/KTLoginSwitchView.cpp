@@ -1,7 +1,7 @@
 #include "KTLoginSwitchView.h"
 
 #include "KTAccountFont.h"
-#include "KTRoundedView.h"
+#include "update/KTRoundedView.h"
 #include "platform/KTEasing.h"
 #include "platform/KTPlacement.h"
 #include "shell/KTButtonCustom.h"

@@ -3,7 +3,7 @@
 #include "KTAccountFont.h"
 #include "KTLoginSwitchView.h"
 #include "KTRoundedButton.h"
-#include "KTRoundedView.h"
+#include "update/KTRoundedView.h"
 #include "KTSecureTextField.h"
 #include "platform/KTCredentialStore.h"
 #include "platform/KTDispatch.h"

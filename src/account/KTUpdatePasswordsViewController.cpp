@@ -3,7 +3,7 @@
 #include "KTAccountFont.h"
 #include "KTPictureView.h"
 #include "KTRoundedButton.h"
-#include "KTRoundedView.h"
+#include "update/KTRoundedView.h"
 #include "KTSecureTextField.h"
 #include "KTTipLabel.h"
 #include "platform/KTPlacement.h"
@@ -83,9 +83,8 @@ QLabel *KTUpdatePasswordsViewController::txtTitile()
 
 QWidget *KTUpdatePasswordsViewController::makeRow()
 {
-    auto *row = new KTRoundedView(kRow);
-    row->setCornerRadius(-1); // half its height, whatever the layout makes it
-    return row;
+    // Its corner radius follows its height on every layout pass.
+    return new KTRoundedView(kRow);
 }
 
 QWidget *KTUpdatePasswordsViewController::oldPasswordContainerView()
@@ -295,6 +294,9 @@ void KTUpdatePasswordsViewController::viewWillLayout()
     KTBaseViewController::viewWillLayout();
     if (!m_oldPasswordContainerView || !m_btnSubmit)
         return;
+    for (KTRoundedView *row : {m_oldPasswordContainerView.data(), m_enterNewPasswordContainerView.data(),
+                               m_againPasswordContainerView.data()})
+        row->setCornerRadius(row->height() / 2.0);
     txtTitile()->setFont(KTAccountFont::system(0.5 * oldPasswordContainerView()->height(), true));
     KTButtonCustom::setTitle(btnSubmit(), KTLocalizedString(QStringLiteral("SUBMIT_PASSWORDS")),
                              KTAccountFont::system(0.4 * btnSubmit()->height(), true), Qt::white);

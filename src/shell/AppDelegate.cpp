@@ -1,59 +1,258 @@
-// TEMPORARY stand-in until the real application delegate lands on main: only the window
-// switches the account screens need, so their tests can watch the current window.
 #include "AppDelegate.h"
 
+#include "KTBaseWindow.h"
+#include "KTBaseWindowController.h"
+#include "KTBundle.h"
 #include "KTEntranceWindowController.h"
 #include "KTMainWindowController.h"
+#include "KTNetAPIClientManager.h"
+#include "KTToast.h"
+#include "KTUserModel.h"
+#include "XYLinkUtil.h"
+#include "platform/KTCredentialStore.h"
 #include "platform/KTCurrentWindow.h"
+#include "platform/KTNotificationCenter.h"
+#include "platform/KTPreferences.h"
+#include "platform/KTReachability.h"
+#include "platform/KTSettings.h"
+#include "update/KTUpdateCheck.h"
+#include "update/KTUpdateInfoWindowController.h"
+#include "update/KTUpdateWindowController.h"
 
 #include <QPointer>
 
 namespace {
-QPointer<KTBaseWindowController> g_window;
 
-void switchTo(KTBaseWindowController *next)
+QPointer<AppDelegate> &shared()
 {
-    if (g_window) {
-        g_window->hideWindow();
-        g_window->deleteLater();
-    }
-    g_window = next;
-    KTCurrentWindow::setCurrentWindowController(next);
-    next->showWindow();
+    static QPointer<AppDelegate> delegate;
+    return delegate;
 }
+
+// A replaced window controller may be the sender of the call that replaces it (a button of
+// its own window): it goes once that call has returned.
+void releaseLater(KTBaseWindowController *controller)
+{
+    if (controller)
+        controller->deleteLater();
+}
+
+const QString kUserIdKey = QStringLiteral("user_id");
+
 } // namespace
 
 AppDelegate *AppDelegate::sharedInstance()
 {
-    static AppDelegate delegate;
-    return &delegate;
+    return shared().data();
 }
 
-void AppDelegate::applicationDidFinishLaunching() {}
-void AppDelegate::runNoUpdateFlow() {}
-
-void AppDelegate::fadeToMain()
+AppDelegate::AppDelegate(QObject *parent)
+    : QObject(parent), m_currentWindowController(nullptr, releaseLater)
 {
-    bMainWindow = true;
-    switchTo(new KTMainWindowController);
+    shared() = this;
+    KTNotificationCenter::defaultCenter().addObserver(this, kNotification_credentialStoreUnavailable,
+                                                      [this](const KTNotification &) { credentialStoreUnavailable(); });
 }
 
-void AppDelegate::fadeToEntrance()
+AppDelegate::~AppDelegate()
 {
-    bMainWindow = false;
-    switchTo(new KTEntranceWindowController);
-}
-
-void AppDelegate::fadeToUpdateInfo() {}
-void AppDelegate::fadeToUpdate() {}
-void AppDelegate::unauthorized() {}
-
-bool AppDelegate::applicationShouldHandleReopen(bool)
-{
-    return false;
+    KTBaseWindowController *controller = m_currentWindowController.release();
+    if (controller && KTCurrentWindow::currentWindowController() == controller)
+        KTCurrentWindow::setCurrentWindowController(nullptr);
+    delete controller;
 }
 
 KTBaseWindowController *AppDelegate::currentWindowController() const
 {
-    return g_window;
+    return m_currentWindowController.get();
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    KTUpdateCheck::send(
+        this, [this](const KTUpdateCheckResult &result) { handleUpdateAnswer(result); },
+        [this] { runNoUpdateFlow(); });
+    KTNotificationCenter::defaultCenter().addObserver(this, HttpUnauthorizedNotification,
+                                                      [this](const KTNotification &) { unauthorized(); });
+}
+
+void AppDelegate::handleUpdateAnswer(const KTUpdateCheckResult &result)
+{
+    if (!result.answered) {
+        runNoUpdateFlow();
+        return;
+    }
+    version = result.versionName;
+    des = result.description;
+    url = result.launchUrl();
+    if (result.isLatest) {
+        runNoUpdateFlow();
+        return;
+    }
+    type = result.type();
+    fadeToUpdateInfo();
+}
+
+void AppDelegate::runNoUpdateFlow()
+{
+    // Skip and Cancel of the update windows stay active while the start-up runs: it must
+    // not run twice.
+    if (m_noUpdateFlowStarted)
+        return;
+    m_noUpdateFlowStarted = true;
+    QPointer<AppDelegate> self(this);
+    XYLinkUtil::sharedInstance().initWithBlock([self] {
+        if (!self)
+            return;
+        KTNetAPIClientManager::sharedInstance().setDefaultClientWithBaseURL(KTSettings::sharedInstance().restBaseUrl);
+        self->restoreUser();
+    });
+}
+
+void AppDelegate::restoreUser()
+{
+    const qint64 userId = KTPreferences::sharedInstance().value(kUserIdKey).toLongLong();
+    if (userId == 0) {
+        fadeToEntrance();
+        return;
+    }
+    QString path = QStringLiteral("/account/api/v1/organization/{organization_id}/user/{user_id}");
+    path.replace(QStringLiteral("{user_id}"), QString::number(userId));
+    path.replace(QStringLiteral("{organization_id}"), KTSettings::sharedInstance().organizationId);
+
+    KTNetAPIClient *client = KTNetAPIClientManager::sharedInstance().defaultClient();
+    client->GET(
+        path, {},
+        [this](const QJsonValue &data) {
+            std::unique_ptr<KTBaseModel> model;
+            if (data.isObject())
+                model = KTBaseModel::modelWithDict(data.toObject(), QStringLiteral("KTUserModel"));
+            const auto *user = dynamic_cast<const KTUserModel *>(model.get());
+            if (!user || user->id() <= 0) {
+                // A reply that holds no user record restores nobody.
+                restoreFailed(200, QString(), 0);
+                return;
+            }
+            KTUserModel::sharedInstance().copyFromModel(user);
+            XYLinkUtil::sharedInstance().loginWithUserId(QString::number(user->id()), user->nickname());
+            fadeToMain();
+        },
+        [this](int status, const QString &message, const KTError &error) { restoreFailed(status, message, error.code); },
+        [] {}, this);
+}
+
+void AppDelegate::restoreFailed(int status, const QString &message, int errorCode)
+{
+    if (status == 401 || errorCode == KTError::NotConnectedToInternet || errorCode == KTError::CannotFindHost) {
+        fadeToEntrance();
+        return;
+    }
+    // Any other failure still leaves the student a window, and says why.
+    const QString networkText = KTLocalizedString(QStringLiteral("NETWORK_ABNORMAL"));
+    const bool toasted = fadeToEntranceReportingToast();
+    const QString text = message.trimmed().isEmpty() ? networkText : message;
+    if (!(toasted && text == networkText))
+        KTToast::show(text);
+}
+
+void AppDelegate::switchTo(KTBaseWindowController *controller, bool leaveFullScreen)
+{
+    if (KTBaseWindowController *current = m_currentWindowController.get()) {
+        KTBaseWindow *window = current->window();
+        if (leaveFullScreen && window && window->isFullScreen())
+            window->setWindowState(window->windowState() & ~Qt::WindowFullScreen);
+        current->hideWindow();
+    }
+    m_currentWindowController.reset(controller);
+    KTCurrentWindow::setCurrentWindowController(controller);
+    controller->showWindow();
+}
+
+void AppDelegate::fadeToMain()
+{
+    bMainWindow = true;
+    switchTo(new KTMainWindowController, false);
+    showPendingCredentialToast();
+}
+
+void AppDelegate::fadeToEntrance()
+{
+    fadeToEntranceReportingToast();
+}
+
+bool AppDelegate::fadeToEntranceReportingToast()
+{
+    bMainWindow = false;
+    switchTo(new KTEntranceWindowController, true);
+    bool toasted = false;
+    if (!KTReachability::sharedInstance().isReachable()) {
+        KTToast::show(KTLocalizedString(QStringLiteral("NETWORK_ABNORMAL")));
+        toasted = true;
+    }
+    showPendingCredentialToast();
+    return toasted;
+}
+
+void AppDelegate::fadeToUpdateInfo()
+{
+    bMainWindow = false;
+    switchTo(new KTUpdateInfoWindowController(version, des, type, url), false);
+}
+
+void AppDelegate::fadeToUpdate()
+{
+    switchTo(new KTUpdateWindowController(url, type), false);
+}
+
+void AppDelegate::unauthorized()
+{
+    KTPreferences::sharedInstance().remove(kUserIdKey);
+    KTCredentialStore::sharedInstance().removeToken();
+    fadeToEntrance();
+}
+
+bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
+{
+    if (hasVisibleWindows)
+        return true;
+    KTBaseWindowController *controller = m_currentWindowController.get();
+    if (!controller)
+        return true;
+    if (KTBaseWindow *window = controller->window())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    controller->showWindow();
+    return true;
+}
+
+void AppDelegate::handleReopenRequest()
+{
+    KTBaseWindowController *controller = m_currentWindowController.get();
+    KTBaseWindow *window = controller ? controller->window() : nullptr;
+    const bool visible = window && window->isVisible() && !window->isMinimized();
+    applicationShouldHandleReopen(visible);
+    // Bringing a visible window forward is the desktop's part of reopening.
+    if (visible) {
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+void AppDelegate::credentialStoreUnavailable()
+{
+    if (m_credentialToastShown)
+        return;
+    m_credentialToastPending = true;
+    // Over the entrance or main window only: an update window is about to be replaced.
+    KTBaseWindowController *c = m_currentWindowController.get();
+    if (qobject_cast<KTMainWindowController *>(c) || qobject_cast<KTEntranceWindowController *>(c))
+        showPendingCredentialToast();
+}
+
+void AppDelegate::showPendingCredentialToast()
+{
+    if (!m_credentialToastPending || m_credentialToastShown)
+        return;
+    m_credentialToastPending = false;
+    m_credentialToastShown = true;
+    KTToast::show(KTLocalizedString(QStringLiteral("CREDENTIAL_STORE_UNAVAILABLE")));
 }

@@ -1,19 +1,30 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <memory>
 
 class KTBaseWindowController;
+struct KTUpdateCheckResult;
 
 // The application's delegate: starts the client, restores the signed-in user and decides
 // which single window is current. Every switch of window goes through the fade operations.
+//
+// Launch: the update check first (a newer version opens the offer window), else
+// runNoUpdateFlow: the video-meeting SDK starts, the REST client is made and the stored user
+// is restored, ending in the main window (restored) or the entrance window (nobody stored,
+// 401, offline, host unknown, or any other failure, which also toasts the reason).
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
     // The one delegate of the running application (made by main before the event loop runs).
     static AppDelegate *sharedInstance();
+
+    // The newest delegate made becomes the shared one until it is destroyed.
+    explicit AppDelegate(QObject *parent = nullptr);
+    ~AppDelegate() override;
 
     void applicationDidFinishLaunching();
     void runNoUpdateFlow();
@@ -24,8 +35,18 @@ public:
     void unauthorized();
     // Shows the current window again when none is visible (a second start of the client).
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
+    // Closing the last window does not quit the client.
+    bool applicationShouldTerminateAfterLastWindowClosed() const { return false; }
+    void applicationWillTerminate() {}
+
+    // A second start of the client asked this one to show itself: reopens the current window
+    // when none is visible, and brings a visible one to the front.
+    void handleReopenRequest();
 
     KTBaseWindowController *currentWindowController() const;
+
+    // Whether runNoUpdateFlow has begun (it runs once per launch).
+    bool hasStartedNoUpdateFlow() const { return m_noUpdateFlowStarted; }
 
     // The last update offer.
     QString version;
@@ -33,4 +54,20 @@ public:
     int type = 0;
     QUrl url;
     bool bMainWindow = false;
+
+private:
+    void handleUpdateAnswer(const KTUpdateCheckResult &result);
+    void restoreUser();
+    void restoreFailed(int status, const QString &message, int errorCode);
+    // Hides the current window, makes `controller` current and shows it.
+    void switchTo(KTBaseWindowController *controller, bool leaveFullScreen);
+    // fadeToEntrance; true when it toasted "NETWORK_ABNORMAL".
+    bool fadeToEntranceReportingToast();
+    void credentialStoreUnavailable();
+    void showPendingCredentialToast();
+
+    std::unique_ptr<KTBaseWindowController, void (*)(KTBaseWindowController *)> m_currentWindowController;
+    bool m_noUpdateFlowStarted = false;
+    bool m_credentialToastPending = false;
+    bool m_credentialToastShown = false;
 };

@@ -5,6 +5,7 @@
 #include "platform/KTCredentialStore.h"
 #include "platform/KTMemoryCredentialBackend.h"
 #include "platform/KTPreferences.h"
+#include "platform/KTReachability.h"
 #include "platform/KTSettings.h"
 #include "shell/KTNetAPIClientManager.h"
 #include "shell/XYLinkUtil.h"
@@ -26,6 +27,8 @@ inline KTMemoryCredentialBackend *g_credentials = nullptr;
 // The credential store in memory and the meeting service started; call from initTestCase.
 inline bool initServices()
 {
+    // The school is on loopback: no false "offline" toasts from a probe still under way.
+    KTReachability::sharedInstance().setOverride(true);
     auto backend = std::make_unique<KTMemoryCredentialBackend>();
     g_credentials = backend.get();
     KTCredentialStore::sharedInstance().setBackend(std::move(backend));

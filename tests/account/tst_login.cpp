@@ -45,6 +45,7 @@ class TestLogin : public QObject {
     Q_OBJECT
 
     std::unique_ptr<fake::FakeSchool> m_school;
+    std::unique_ptr<AppDelegate> m_app;
 
     KTLoginViewController *login() const
     {
@@ -95,6 +96,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(initServices());
+        m_app = std::make_unique<AppDelegate>();
         KTLoginViewController::registerAsEntranceRoot();
     }
     void init()

@@ -38,6 +38,7 @@ class TestPasswordChange : public QObject {
     Q_OBJECT
 
     std::unique_ptr<fake::FakeSchool> m_school;
+    std::unique_ptr<AppDelegate> m_app;
     QPointer<KTUpdatePasswordsViewController> m_screen;
 
     KTMainWindowController *mainWindow() const
@@ -62,7 +63,11 @@ class TestPasswordChange : public QObject {
     QList<HttpRequest> changes() const { return requests(*m_school, "PUT", kUserPath); }
 
 private slots:
-    void initTestCase() { QVERIFY(initServices()); }
+    void initTestCase()
+    {
+        QVERIFY(initServices());
+        m_app = std::make_unique<AppDelegate>();
+    }
 
     void init()
     {

@@ -1,10 +1,39 @@
 #include "FakeSchool.h"
+#include "SignedPackage.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSocketNotifier>
+#include <csignal>
 #include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void onTerminate(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(g_signalPipe[1], &byte, 1);
+}
+
+// SIGTERM and SIGINT end the event loop, so the demo's throw-away key and folders are
+// cleaned up (./run stops the school with kill).
+void quitOnTermination(QCoreApplication &app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+    struct sigaction action = {};
+    action.sa_handler = onTerminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
 
 void say(const QString &line)
 {
@@ -27,8 +56,11 @@ int main(int argc, char **argv)
     parser.addOption(settings);
     parser.addOption(offer);
     parser.process(app);
+    quitOnTermination(app);
 
     fake::FakeSchool school;
+    // Lives as long as the school: its trust folders are what the client checks against.
+    fake::SignedPackage signer;
     if (parser.isSet(offer)) {
         const QString type = parser.value(offer);
         if (type == QLatin1String("optional")) {
@@ -39,6 +71,17 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "fakeschool: --offer-update takes optional or mandatory, not %s\n", qPrintable(type));
             return 2;
         }
+        // A package signed with a throw-away key, and settings that trust that key.
+        QString error;
+        const QString version = QStringLiteral("1.1.0");
+        const QByteArray package = signer.package(version, true, &error);
+        if (package.isEmpty()) {
+            std::fprintf(stderr, "fakeschool: cannot make the signed update package: %s\n", qPrintable(error));
+            return 1;
+        }
+        school.update().setOfferedVersionName(version);
+        school.update().setPackage(QStringLiteral("harborvale-demo-update_%1_all.deb").arg(version), package);
+        school.setUpdateTrust(signer.policiesDir(), signer.keyringsDir());
     }
     QObject::connect(&school, &fake::FakeSchool::captchaSent, &app, [](const QString &mobile, const QString &captcha) {
         say(QStringLiteral("captcha sent to %1: %2").arg(mobile, captcha));

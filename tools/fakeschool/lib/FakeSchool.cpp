@@ -104,6 +104,10 @@ bool FakeSchool::writeSettings(const QString &path) const
         ini.setValue(QStringLiteral("captcha_organization"), m_data.tenant.captchaOrganization);
         ini.endGroup();
         ini.setValue(QStringLiteral("update/app_code"), m_update.appCode());
+        if (!m_debsigPoliciesDir.isEmpty())
+            ini.setValue(QStringLiteral("update/debsig_policies_dir"), m_debsigPoliciesDir);
+        if (!m_debsigKeyringsDir.isEmpty())
+            ini.setValue(QStringLiteral("update/debsig_keyrings_dir"), m_debsigKeyringsDir);
         ini.setValue(QStringLiteral("service/hotline"), QStringLiteral("400-820-8820"));
         ini.setValue(QStringLiteral("service/website"), UploadServer::fileUrl(m_upload.baseUrl(), 0,
                                                                              QStringLiteral("about.html")).toString());

@@ -42,8 +42,17 @@ public:
     QByteArray signIn() { return m_rest.issueToken(student().id); }
 
     // Writes a settings.ini that points a client at these servers ([servers], [tenant],
-    // [update] app_code and [service]). The file appears whole or not at all.
+    // [update] app_code and, when set, the trust folders, and [service]). The file appears
+    // whole or not at all.
     bool writeSettings(const QString &path) const;
+
+    // The debsig-verify folders that trust the packages this school offers (see
+    // SignedPackage); written to [update] debsig_policies_dir / debsig_keyrings_dir.
+    void setUpdateTrust(const QString &policiesDir, const QString &keyringsDir)
+    {
+        m_debsigPoliciesDir = policiesDir;
+        m_debsigKeyringsDir = keyringsDir;
+    }
 
 signals:
     void captchaSent(const QString &mobile, const QString &captcha);
@@ -59,6 +68,8 @@ private:
     HlsServer m_hls;
     SignalServer m_signal;
     QDateTime m_seededAt;
+    QString m_debsigPoliciesDir;
+    QString m_debsigKeyringsDir;
 };
 
 } // namespace fake

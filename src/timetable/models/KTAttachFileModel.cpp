@@ -1,0 +1,3 @@
+#include "KTAttachFileModel.h"
+
+KT_REGISTER_MODEL(KTAttachFileModel)

@@ -1,0 +1,3 @@
+#include "KTOpitionsModel.h"
+
+KT_REGISTER_MODEL(KTOpitionsModel)

@@ -1,0 +1,3 @@
+#include "KTPlayBackModel.h"
+
+KT_REGISTER_MODEL(KTPlayBackModel)

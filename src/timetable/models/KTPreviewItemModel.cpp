@@ -1,0 +1,3 @@
+#include "KTPreviewItemModel.h"
+
+KT_REGISTER_MODEL(KTPreviewItemModel)

@@ -1,0 +1,3 @@
+#include "KTUserAnswerAttachFileDOModel.h"
+
+KT_REGISTER_MODEL(KTUserAnswerAttachFileDOModel)

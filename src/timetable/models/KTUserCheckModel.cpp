@@ -1,0 +1,3 @@
+#include "KTUserCheckModel.h"
+
+KT_REGISTER_MODEL(KTUserCheckModel)

@@ -1,0 +1,3 @@
+#include "KTWorkLessonRelationModel.h"
+
+KT_REGISTER_MODEL(KTWorkLessonRelationModel)

@@ -1,0 +1,88 @@
+#include "KTRoundedView.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+
+namespace {
+
+QPainterPath roundedPath(const QRectF &r, double radius, int corners)
+{
+    radius = std::min({radius, r.width() / 2, r.height() / 2});
+    QPainterPath path;
+    if (radius <= 0) {
+        path.addRect(r);
+        return path;
+    }
+    const double d = 2 * radius;
+    auto has = [corners](int c) { return (corners & c) != 0; };
+    path.moveTo(r.left() + (has(KTRoundedView::TopLeft) ? radius : 0), r.top());
+    if (has(KTRoundedView::TopRight))
+        path.arcTo(QRectF(r.right() - d, r.top(), d, d), 90, -90);
+    else
+        path.lineTo(r.topRight());
+    if (has(KTRoundedView::BottomRight))
+        path.arcTo(QRectF(r.right() - d, r.bottom() - d, d, d), 0, -90);
+    else
+        path.lineTo(r.bottomRight());
+    if (has(KTRoundedView::BottomLeft))
+        path.arcTo(QRectF(r.left(), r.bottom() - d, d, d), 270, -90);
+    else
+        path.lineTo(r.bottomLeft());
+    if (has(KTRoundedView::TopLeft))
+        path.arcTo(QRectF(r.left(), r.top(), d, d), 180, -90);
+    else
+        path.lineTo(r.topLeft());
+    path.closeSubpath();
+    return path;
+}
+
+} // namespace
+
+KTRoundedView::KTRoundedView(const QColor &color, QWidget *parent)
+    : QWidget(parent), m_color(color)
+{
+}
+
+void KTRoundedView::setColor(const QColor &color)
+{
+    m_color = color;
+    update();
+}
+
+void KTRoundedView::setCornerRadius(double radius)
+{
+    m_radius = radius;
+    update();
+}
+
+void KTRoundedView::setRoundedCorners(int corners)
+{
+    m_corners = corners;
+    update();
+}
+
+void KTRoundedView::setBorder(const QColor &color, int width)
+{
+    m_borderColor = color;
+    m_borderWidth = width;
+    update();
+}
+
+void KTRoundedView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_color);
+    p.drawPath(roundedPath(rect(), m_radius, m_corners));
+    if (m_borderWidth > 0) {
+        // The border lies inside the edges, as a layer's border does.
+        const double half = m_borderWidth / 2.0;
+        QPen pen(m_borderColor, m_borderWidth);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(roundedPath(QRectF(rect()).adjusted(half, half, -half, -half), std::max(0.0, m_radius - half),
+                               m_corners));
+    }
+}

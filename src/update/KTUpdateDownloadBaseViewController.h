@@ -1,0 +1,95 @@
+#pragma once
+
+#include "KTUpdateDownload.h"
+#include "shell/KTBaseViewController.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+class QLabel;
+class KTRoundedView;
+class KTUpdateButton;
+class KTUpdateProgressIndicator;
+
+// The update download's card, shared by the launch window's screen and the personal
+// centre's sheet: the application icon over a yellow band with the progress bar, the
+// "DOWNLOADING" line with its percentage, Cancel, and after a failure the error text and
+// the retry button. The first attempt starts 0.5 s after the card is built. A downloaded
+// package is opened with its default handler and the client quits only after it passed the
+// signature check; otherwise the card shows the failed state.
+class KTUpdateDownloadBaseViewController : public KTBaseViewController {
+    Q_OBJECT
+public:
+    static constexpr int kCardWidth = 360;
+    static constexpr int kCardHeight = 306;
+    static constexpr int kStartDelayMs = 500;
+
+    enum class State { Waiting, Downloading, Failed, Finished, Cancelled };
+
+    QUrl url() const { return m_url; }
+    int type() const { return m_type; }
+    void setType(int type) { m_type = type; }
+    State state() const { return m_state; }
+
+    QWidget *containerView();
+    QWidget *topView();
+    QWidget *bottomView();
+    QWidget *lineLongView();
+    QWidget *lineShortView();
+    QLabel *logoView();
+    KTUpdateButton *btnCancel();
+    QWidget *indicatorView();
+    KTUpdateProgressIndicator *progressIndicator();
+    QLabel *txtValue();
+    QLabel *txtErr();
+    KTUpdateButton *btnReDownload();
+    // The current attempt; null before the first one and after Cancel.
+    KTUpdateDownload *downloadTask() const { return m_downloadTask; }
+
+    // One download attempt.
+    void downloadVersion();
+    // Cancel: withdraws a start still pending, stops the attempt, then the host's reaction.
+    void cancelUpdate();
+    // Retry after a failure.
+    void reDownload();
+
+    // "%@（%.0f%%）" of "DOWNLOADING" and the percentage.
+    static QString progressText(double percent);
+
+protected:
+    KTUpdateDownloadBaseViewController(const QUrl &url, int type);
+
+    virtual bool isSheet() const = 0;
+    // What Cancel does beyond stopping the download.
+    virtual void didCancel() = 0;
+
+    void layoutViews() override;
+    void viewDidAppear() override;
+
+private:
+    void applyProgress(double percent);
+    void showFailedState(KTUpdateDownload::Failure failure);
+    void finishWithPackage(const QString &path);
+    void placeCancel(bool centred);
+
+    QUrl m_url;
+    int m_type = 0;
+    State m_state = State::Waiting;
+    QTimer m_startTimer;
+
+    QPointer<KTRoundedView> m_containerView;
+    QPointer<KTRoundedView> m_topView;
+    QPointer<KTRoundedView> m_bottomView;
+    QPointer<KTRoundedView> m_lineLongView;
+    QPointer<KTRoundedView> m_lineShortView;
+    QPointer<QLabel> m_logoView;
+    QPointer<KTUpdateButton> m_btnCancel;
+    QPointer<KTRoundedView> m_indicatorView;
+    QPointer<KTUpdateProgressIndicator> m_progressIndicator;
+    QPointer<QLabel> m_txtValue;
+    QPointer<QLabel> m_txtErr;
+    QPointer<KTUpdateButton> m_btnReDownload;
+    QPointer<KTUpdateButton> m_clickCatcher;
+    QPointer<KTUpdateDownload> m_downloadTask;
+};

@@ -1,0 +1,24 @@
+#include "KTUpdateInfoViewController.h"
+
+#include "shell/AppDelegate.h"
+#include "shell/KTButton.h"
+
+KTUpdateInfoViewController::KTUpdateInfoViewController(const QString &version, const QString &des, int type,
+                                                       const QUrl &url)
+    : KTUpdateInfoBaseViewController(version, des, type, url)
+{
+}
+
+void KTUpdateInfoViewController::skipUpdateVersion()
+{
+    // The window stays until the continued start-up replaces it; one press starts it.
+    btnCancel()->setEnabled(false);
+    if (AppDelegate *delegate = AppDelegate::sharedInstance())
+        delegate->runNoUpdateFlow();
+}
+
+void KTUpdateInfoViewController::updateVersion()
+{
+    if (AppDelegate *delegate = AppDelegate::sharedInstance())
+        delegate->fadeToUpdate();
+}

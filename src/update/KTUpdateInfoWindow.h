@@ -1,0 +1,25 @@
+#pragma once
+
+#include "shell/KTBaseWindow.h"
+
+#include <QPoint>
+
+// The transparent window of the launch offer and the launch download: no title bar and no
+// window buttons, a clear background so that only the card shows, the size of its content,
+// moved by dragging its background. The student cannot close it (the window manager's close
+// is refused); it ends when the client replaces it or quits.
+class KTUpdateInfoWindow : public KTBaseWindow {
+    Q_OBJECT
+public:
+    explicit KTUpdateInfoWindow(KTBaseViewController *contentViewController, QWidget *parent = nullptr);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+};

@@ -1,0 +1,495 @@
+#include "HttpServer.h"
+#include "HvTest.h"
+#include "SignedPackage.h"
+#include "platform/KTCurrentWindow.h"
+#include "platform/KTSettings.h"
+#include "platform/KTTerminate.h"
+#include "platform/KTWorkspace.h"
+#include "shell/AppDelegate.h"
+#include "shell/KTBundle.h"
+#include "shell/KTMainViewController.h"
+#include "shell/KTMainWindowController.h"
+#include "update/KTPresentUpdateViewController.h"
+#include "update/KTUpdateButton.h"
+#include "update/KTUpdateDownload.h"
+#include "update/KTUpdateInfoWindow.h"
+#include "update/KTUpdateProgressIndicator.h"
+#include "update/KTUpdateViewController.h"
+#include "update/KTUpdateWindowController.h"
+
+#include <QLabel>
+#include <XYLinkSDK/XYLinkSDKScript.h>
+#include <memory>
+
+using fake::HttpRequest;
+using fake::HttpResponse;
+using State = KTUpdateDownloadBaseViewController::State;
+
+namespace {
+
+// What the download server answers for one file name.
+struct Served {
+    QByteArray bytes;
+    int status = 200;
+    int delayMs = 0;
+    bool hangUp = false;
+};
+
+} // namespace
+
+// The update download: its file name, its card, and every state of an attempt, against a
+// real HTTP server, real packages signed with a throw-away key and the real debsig-verify.
+class TestUpdateDownload : public QObject {
+    Q_OBJECT
+    fake::SignedPackage m_signer;
+    fake::SignedPackage m_stranger;
+    QByteArray m_good;
+    QByteArray m_unsigned;
+    QByteArray m_foreign;
+    QByteArray m_altered;
+
+    std::unique_ptr<QTemporaryDir> m_downloads;
+    std::unique_ptr<fake::HttpServer> m_server;
+    QHash<QString, Served> m_served;
+    QList<QUrl> m_opened;
+    int m_quits = 0;
+
+    QUrl packageUrl(const QString &name) const
+    {
+        return QUrl(m_server->baseUrl().toString() + QStringLiteral("/packages/") + name);
+    }
+    QString downloaded(const QString &name) const { return m_downloads->filePath(name); }
+    int packageRequests() const { return int(m_server->requestsTo(QStringLiteral("/packages/.*")).size()); }
+    QStringList leftovers() const
+    {
+        return QDir(m_downloads->path()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+    }
+    static QByteArray fileBytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    // A download window of `type` for `name`, shown.
+    std::unique_ptr<KTUpdateWindowController> window(const QString &name, int type = 2)
+    {
+        auto controller = std::make_unique<KTUpdateWindowController>(packageUrl(name), type);
+        controller->showWindow();
+        return controller;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(m_signer.create(&error), qPrintable(error));
+        QVERIFY2(m_stranger.create(&error), qPrintable(error));
+        m_good = m_signer.package(QStringLiteral("1.1.0"), true, &error);
+        QVERIFY2(!m_good.isEmpty(), qPrintable(error));
+        m_unsigned = m_signer.package(QStringLiteral("1.1.0"), false, &error);
+        QVERIFY2(!m_unsigned.isEmpty(), qPrintable(error));
+        m_foreign = m_stranger.package(QStringLiteral("1.1.0"), true, &error);
+        QVERIFY2(!m_foreign.isEmpty(), qPrintable(error));
+        // One byte inside the data member changed after signing.
+        m_altered = m_good;
+        m_altered[m_altered.size() / 2] = char(m_altered[m_altered.size() / 2] ^ 0x5a);
+
+        KTWorkspace::setOpenerForTesting([this](const QUrl &url) {
+            m_opened << url;
+            return true;
+        });
+        KTTerminate::setTerminatorForTesting([this] { ++m_quits; });
+    }
+
+    void cleanupTestCase()
+    {
+        KTWorkspace::setOpenerForTesting({});
+        KTTerminate::setTerminatorForTesting({});
+    }
+
+    void init()
+    {
+        // Downloads land in a folder of this test's own (the desktop's user-dirs file).
+        m_downloads = std::make_unique<QTemporaryDir>();
+        QFile dirs(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/user-dirs.dirs"));
+        QVERIFY(dirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        dirs.write("XDG_DOWNLOAD_DIR=\"" + m_downloads->path().toUtf8() + "\"\n");
+        dirs.close();
+        QCOMPARE(KTUpdateDownload::downloadsFolder(), m_downloads->path());
+
+        m_served.clear();
+        m_server = std::make_unique<fake::HttpServer>();
+        QVERIFY(m_server->listen());
+        m_server->route("GET", QStringLiteral("/packages/(.+)"), [this](const HttpRequest &req) {
+            const QString name = req.match.captured(1);
+            if (!m_served.contains(name))
+                return HttpResponse::bytes("not found\n", "text/plain", 404);
+            const Served s = m_served.value(name);
+            HttpResponse r = HttpResponse::bytes(s.bytes, "application/vnd.debian.binary-package", s.status);
+            r.delayMs = s.delayMs;
+            r.hangUp = s.hangUp;
+            return r;
+        });
+
+        KTSettings &settings = KTSettings::sharedInstance();
+        settings.resetToDefaults();
+        settings.restBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:9"));
+        settings.debsigPoliciesDir = m_signer.policiesDir();
+        settings.debsigKeyringsDir = m_signer.keyringsDir();
+        KTUpdateDownload::setStallTimeoutForTesting(0);
+        m_opened.clear();
+        m_quits = 0;
+    }
+
+    void cleanup()
+    {
+        KTCurrentWindow::setCurrentWindowController(nullptr);
+        m_server.reset();
+        KTUpdateDownload::setStallTimeoutForTesting(0);
+    }
+
+    void targetFileName_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "http://h.example/p/harborvale_1.1.0_amd64.deb" << "harborvale_1.1.0_amd64.deb";
+        QTest::newRow("query dropped") << "http://h.example/p/a.deb?token=1/2&x=y" << "a.deb";
+        QTest::newRow("trailing slash") << "http://h.example/p/a.deb/" << "a.deb";
+        QTest::newRow("encoded space") << "http://h.example/p/Harbor%20Vale.deb" << "Harbor Vale.deb";
+        QTest::newRow("decoded space") << "http://h.example/p/Harbor Vale.deb" << "Harbor Vale.deb";
+        QTest::newRow("encoded slashes") << "http://h.example/p/..%2F..%2F.bashrc" << "bashrc";
+        QTest::newRow("backslashes") << "http://h.example/p/..%5C..%5Cevil.deb" << "evil.deb";
+        QTest::newRow("dot dot") << "http://h.example/p/.." << KTUpdateDownload::fallbackFileName();
+        QTest::newRow("hidden") << "http://h.example/p/.profile" << "profile";
+        QTest::newRow("option-like") << "http://h.example/p/--help.deb" << "help.deb";
+        QTest::newRow("control characters") << "http://h.example/p/a%0Ab%00c.deb" << "abc.deb";
+        QTest::newRow("no path") << "http://h.example" << KTUpdateDownload::fallbackFileName();
+        QTest::newRow("root") << "http://h.example/?file=x.deb" << KTUpdateDownload::fallbackFileName();
+        QTest::newRow("empty") << "" << KTUpdateDownload::fallbackFileName();
+        QTest::newRow("long") << "http://h.example/" + QString(300, QLatin1Char('a')) + ".deb"
+                              << QString(196, QLatin1Char('a')) + ".deb";
+    }
+
+    void targetFileName()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, name);
+        QCOMPARE(KTUpdateDownload::targetFileName(QUrl(url)), name);
+    }
+
+    void progressTextAndBar()
+    {
+        QCOMPARE(KTUpdateDownloadBaseViewController::progressText(0.4),
+                 KTLocalizedString(QStringLiteral("DOWNLOADING")) + QStringLiteral("（0%）"));
+        QCOMPARE(KTUpdateDownloadBaseViewController::progressText(99.6),
+                 KTLocalizedString(QStringLiteral("DOWNLOADING")) + QStringLiteral("（100%）"));
+        KTUpdateProgressIndicator bar;
+        bar.resize(306, 9);
+        const QList<QPair<double, int>> fills = {{0, 0}, {50, 153}, {99.9, 305}, {100, 306}};
+        for (const auto &[value, width] : fills) {
+            bar.setDoubleValue(value);
+            QCOMPARE(bar.fillWidth(), width);
+        }
+    }
+
+    void cardLayout()
+    {
+        m_served.insert(QStringLiteral("a.deb"), {m_good, 200, 3000, false});
+        auto controller = window(QStringLiteral("a.deb"));
+        KTUpdateViewController *vc = controller->updateVC();
+        KTUpdateInfoWindow *w = controller->updateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->size(), QSize(360, 306));
+        QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(w->testAttribute(Qt::WA_TranslucentBackground));
+        QCOMPARE(vc->containerView()->geometry(), QRect(0, 0, 360, 306));
+        QCOMPARE(vc->topView()->geometry(), QRect(0, 0, 360, 150));
+        QCOMPARE(vc->bottomView()->geometry(), QRect(0, 150, 360, 156));
+        QCOMPARE(vc->logoView()->geometry(), QRect(140, 35, 80, 80));
+        QCOMPARE(vc->lineLongView()->geometry(), QRect(17, 104, 53, 6));
+        QCOMPARE(vc->lineShortView()->geometry(), QRect(26, 115, 36, 6));
+        QCOMPARE(vc->btnCancel()->geometry(), QRect(132, 96, 96, 36));
+        QCOMPARE(vc->indicatorView()->geometry(), QRect(27, 44, 306, 9));
+        QCOMPARE(vc->progressIndicator()->geometry(), QRect(27, 44, 306, 9));
+        QCOMPARE(vc->txtValue()->geometry().topLeft(), QPoint(27, 64));
+        QCOMPARE(vc->txtValue()->text(), KTLocalizedString(QStringLiteral("DOWNLOADING")));
+        QVERIFY(vc->txtErr()->isHidden());
+        QTRY_COMPARE(vc->btnCancel()->text(), KTLocalizedString(QStringLiteral("DOWNLOAD_CANCEL")));
+        QCOMPARE(vc->btnCancel()->font().pixelSize(), 14);
+        QCOMPARE(vc->btnCancel()->cornerRadius(), 18.0);
+        QCOMPARE(vc->progressIndicator()->cornerRadius(), 4.5);
+        QCOMPARE(vc->btnReDownload()->text(), KTLocalizedString(QStringLiteral("DOWNLOAD_AGAIN")));
+        // The window refuses the window manager's close.
+        QCloseEvent close;
+        QCoreApplication::sendEvent(w, &close);
+        QVERIFY(close.isAccepted());
+        QCloseEvent spontaneous;
+        QGuiApplication::sendEvent(w->windowHandle(), &spontaneous);
+        QVERIFY(w->isVisible());
+        vc->cancelUpdate();
+    }
+
+    // The whole road: waiting, downloading with progress, verified, in place, opened, quit.
+    void goodPackageIsOpenedAndQuits_data()
+    {
+        QTest::addColumn<bool>("sheet");
+        QTest::newRow("window") << false;
+        QTest::newRow("sheet") << true;
+    }
+
+    void goodPackageIsOpenedAndQuits()
+    {
+        QFETCH(bool, sheet);
+        const QByteArray big = m_good;
+        const QString name = QStringLiteral("harborvale_1.1.0_all.deb");
+        m_served.insert(name, {big, 200, 0, false});
+
+        std::unique_ptr<KTUpdateWindowController> win;
+        std::unique_ptr<KTMainWindowController> main;
+        KTUpdateDownloadBaseViewController *vc = nullptr;
+        if (sheet) {
+            main = std::make_unique<KTMainWindowController>();
+            KTCurrentWindow::setCurrentWindowController(main.get());
+            main->showWindow();
+            auto *present = KTBaseViewController::create<KTPresentUpdateViewController>(packageUrl(name));
+            present->show();
+            QCOMPARE(present->view()->parentWidget(), main->mainViewController()->contentView());
+            QCOMPARE(present->containerView()->size(), QSize(360, 306));
+            vc = present;
+        } else {
+            win = window(name);
+            vc = win->updateVC();
+        }
+        QCOMPARE(vc->state(), State::Waiting);
+        QTest::qWait(200);
+        QCOMPARE(packageRequests(), 0);
+        QTRY_COMPARE(m_quits, 1);
+        QCOMPARE(packageRequests(), 1);
+        QCOMPARE(vc->state(), State::Finished);
+        QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(downloaded(name))});
+        QCOMPARE(fileBytes(downloaded(name)), big);
+        QVERIFY(vc->txtValue()->text().endsWith(QStringLiteral("（100%）")));
+        QCOMPARE(vc->progressIndicator()->fillWidth(), 306);
+        QCOMPARE(leftovers(), QStringList());
+        const HttpRequest req = m_server->requestsTo(QStringLiteral("/packages/.*")).first();
+        QVERIFY(!req.hasHeader("Authorization"));
+        QVERIFY(!req.hasHeader("X-Platform"));
+    }
+
+    // Nothing without a valid signature is opened; the user's own file stays as it was.
+    void refusedPackages_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("unsigned") << "unsigned" << "harborvale.deb";
+        QTest::newRow("signed by another key") << "foreign" << "harborvale.deb";
+        QTest::newRow("altered after signing") << "altered" << "harborvale.deb";
+        QTest::newRow("not a package") << "good" << "harborvale.tar.gz";
+    }
+
+    void refusedPackages()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, name);
+        const QByteArray bytes = kind == QLatin1String("unsigned") ? m_unsigned
+            : kind == QLatin1String("foreign")                      ? m_foreign
+            : kind == QLatin1String("altered")                      ? m_altered
+                                                                    : m_good;
+        m_served.insert(name, {bytes, 200, 0, false});
+        writeFile(downloaded(name), "the user's own file\n");
+
+        auto controller = window(name);
+        KTUpdateViewController *vc = controller->updateVC();
+        QTRY_COMPARE(vc->state(), State::Failed);
+        QCOMPARE(vc->txtErr()->text(), KTLocalizedString(QStringLiteral("UPDATE_SIGNATURE_INVALID")));
+        QVERIFY(!vc->txtErr()->isHidden());
+        QVERIFY(vc->progressIndicator()->isHidden());
+        QVERIFY(vc->indicatorView()->isHidden());
+        QVERIFY(vc->txtValue()->isHidden());
+        QCOMPARE(vc->btnCancel()->geometry(), QRect(60, 96, 96, 36));
+        QCOMPARE(vc->btnReDownload()->parentWidget(), vc->bottomView());
+        QVERIFY(!vc->btnReDownload()->isHidden());
+        QCOMPARE(vc->btnReDownload()->geometry(), QRect(204, 96, 96, 36));
+        QTest::qWait(100);
+        QCOMPARE(m_opened, QList<QUrl>());
+        QCOMPARE(m_quits, 0);
+        QCOMPARE(fileBytes(downloaded(name)), QByteArray("the user's own file\n"));
+        QCOMPARE(leftovers(), QStringList());
+    }
+
+    void failedTransferThenRetry()
+    {
+        const QString name = QStringLiteral("retry.deb");
+        m_served.insert(name, {"server trouble", 500, 0, false});
+        auto controller = window(name);
+        KTUpdateViewController *vc = controller->updateVC();
+        QTRY_COMPARE(vc->state(), State::Failed);
+        QCOMPARE(vc->txtErr()->text(), KTLocalizedString(QStringLiteral("DOWNLOAD_ERROR")));
+        QVERIFY(!QFile::exists(downloaded(name)));
+
+        m_served.insert(name, {m_good, 200, 300, false});
+        QTest::mouseClick(vc->btnReDownload(), Qt::LeftButton);
+        QCOMPARE(vc->state(), State::Downloading);
+        QVERIFY(vc->btnReDownload()->isHidden());
+        QVERIFY(vc->txtErr()->isHidden());
+        QVERIFY(!vc->progressIndicator()->isHidden());
+        QCOMPARE(vc->progressIndicator()->doubleValue(), 0.0);
+        QCOMPARE(vc->txtValue()->text(), KTLocalizedString(QStringLiteral("DOWNLOADING")));
+        QCOMPARE(vc->btnCancel()->geometry(), QRect(132, 96, 96, 36));
+        QTRY_COMPARE(m_quits, 1);
+        QCOMPARE(packageRequests(), 2);
+        QCOMPARE(m_opened.size(), 1);
+        QCOMPARE(fileBytes(downloaded(name)), m_good);
+    }
+
+    void brokenTransfers_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("hangUp");
+        QTest::newRow("not found") << 404 << 0 << false;
+        QTest::newRow("connection dropped") << 200 << 0 << true;
+        QTest::newRow("stalled") << 200 << 5000 << false;
+    }
+
+    void brokenTransfers()
+    {
+        QFETCH(int, status);
+        QFETCH(int, delayMs);
+        QFETCH(bool, hangUp);
+        KTUpdateDownload::setStallTimeoutForTesting(400);
+        const QString name = QStringLiteral("broken.deb");
+        m_served.insert(name, {m_good, status, delayMs, hangUp});
+        writeFile(downloaded(name), "kept\n");
+        auto controller = window(name);
+        QTRY_COMPARE_WITH_TIMEOUT(controller->updateVC()->state(), State::Failed, 4000);
+        QCOMPARE(controller->updateVC()->txtErr()->text(), KTLocalizedString(QStringLiteral("DOWNLOAD_ERROR")));
+        QCOMPARE(fileBytes(downloaded(name)), QByteArray("kept\n"));
+        QCOMPARE(leftovers(), QStringList());
+        QCOMPARE(m_opened, QList<QUrl>());
+    }
+
+    // A folder of that name is left in place; nothing is opened.
+    void folderOfTheSameNameStays()
+    {
+        const QString name = QStringLiteral("folder.deb");
+        m_served.insert(name, {m_good, 200, 0, false});
+        QVERIFY(QDir().mkpath(downloaded(name) + QStringLiteral("/inside")));
+        auto controller = window(name);
+        QTRY_COMPARE(controller->updateVC()->state(), State::Failed);
+        QVERIFY(QFileInfo(downloaded(name) + QStringLiteral("/inside")).isDir());
+        QCOMPARE(m_opened, QList<QUrl>());
+        QCOMPARE(leftovers(), QStringList());
+    }
+
+    // Cancel before the first attempt has started withdraws it.
+    void cancelInTheFirstHalfSecond_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("quits");
+        QTest::newRow("window, optional") << "window" << 2 << 0;
+        QTest::newRow("window, mandatory") << "window" << 1 << 1;
+        QTest::newRow("sheet") << "sheet" << 0 << 0;
+    }
+
+    void cancelInTheFirstHalfSecond()
+    {
+        QFETCH(QString, host);
+        QFETCH(int, type);
+        QFETCH(int, quits);
+        const QString name = QStringLiteral("early.deb");
+        m_served.insert(name, {m_good, 200, 0, false});
+        XYLinkSDKScript::reset();
+        XYLinkSDKScript::setStartOutcome(XYLinkSDKScript::Outcome::NeverReport);
+        AppDelegate delegate;
+
+        std::unique_ptr<KTUpdateWindowController> win;
+        std::unique_ptr<KTMainWindowController> main;
+        QPointer<KTUpdateDownloadBaseViewController> vc;
+        if (host == QLatin1String("sheet")) {
+            main = std::make_unique<KTMainWindowController>();
+            KTCurrentWindow::setCurrentWindowController(main.get());
+            main->showWindow();
+            auto *present = KTBaseViewController::create<KTPresentUpdateViewController>(packageUrl(name));
+            present->show();
+            vc = present;
+        } else {
+            win = window(name, type);
+            vc = win->updateVC();
+        }
+        QTest::qWait(100);
+        QTest::mouseClick(vc->btnCancel(), Qt::LeftButton);
+        QTest::qWait(900);
+        QCOMPARE(packageRequests(), 0);
+        QCOMPARE(m_opened, QList<QUrl>());
+        QCOMPARE(m_quits, quits);
+        QVERIFY(!QFile::exists(downloaded(name)));
+        if (host == QLatin1String("sheet")) {
+            // Dismissed: faded out, taken off the window and gone.
+            QTRY_VERIFY(vc.isNull());
+            QVERIFY(!delegate.hasStartedNoUpdateFlow());
+        } else {
+            QCOMPARE(vc->state(), State::Cancelled);
+            QCOMPARE(delegate.hasStartedNoUpdateFlow(), type == 2);
+        }
+    }
+
+    // Cancel while the package is on its way: nothing is written, opened or quit afterwards,
+    // and a second press does not start the start-up twice.
+    void cancelWhileDownloading()
+    {
+        const QString name = QStringLiteral("slow.deb");
+        m_served.insert(name, {m_good, 200, 800, false});
+        XYLinkSDKScript::reset();
+        XYLinkSDKScript::setStartOutcome(XYLinkSDKScript::Outcome::NeverReport);
+        AppDelegate delegate;
+        auto controller = window(name, 2);
+        KTUpdateViewController *vc = controller->updateVC();
+        QTRY_COMPARE(packageRequests(), 1);
+        QCOMPARE(vc->state(), State::Downloading);
+        QVERIFY(vc->downloadTask());
+        QCOMPARE(vc->txtValue()->text(), KTLocalizedString(QStringLiteral("DOWNLOADING")));
+        QTest::mouseClick(vc->btnCancel(), Qt::LeftButton);
+        QVERIFY(!vc->downloadTask());
+        QVERIFY(delegate.hasStartedNoUpdateFlow());
+        QTest::mouseClick(vc->btnCancel(), Qt::LeftButton);
+        QCOMPARE(XYLinkSDKScript::recordedCalls(QStringLiteral("initWithSettings")).size(), 1);
+        QTest::qWait(1200);
+        QCOMPARE(m_opened, QList<QUrl>());
+        QCOMPARE(m_quits, 0);
+        QVERIFY(!QFile::exists(downloaded(name)));
+        QCOMPARE(leftovers(), QStringList());
+        // The card stays as it was until the start-up replaces the window.
+        QCOMPARE(vc->state(), State::Cancelled);
+        QVERIFY(controller->updateWindow()->isVisible());
+    }
+
+    void cancelOfMandatoryQuitsInEveryState()
+    {
+        const QString name = QStringLiteral("mandatory.deb");
+        m_served.insert(name, {"", 503, 0, false});
+        auto controller = window(name, 1);
+        KTUpdateViewController *vc = controller->updateVC();
+        QTRY_COMPARE(vc->state(), State::Failed);
+        QTest::mouseClick(vc->btnCancel(), Qt::LeftButton);
+        QCOMPARE(m_quits, 1);
+        QCOMPARE(m_opened, QList<QUrl>());
+    }
+
+    void missingAddressFailsQuietly()
+    {
+        auto controller = std::make_unique<KTUpdateWindowController>(QUrl(), 2);
+        QTRY_COMPARE(controller->updateVC()->state(), State::Failed);
+        QCOMPARE(m_opened, QList<QUrl>());
+    }
+};
+
+HV_TEST_MAIN(TestUpdateDownload)
+#include "tst_updatedownload.moc"
