@@ -45,7 +45,11 @@ KTLessonLoader::KTLessonLoader(QObject *context) : QObject(context), m_context(c
 
 KTLessonLoader::DayBounds KTLessonLoader::dayBounds(const QDateTime &date)
 {
-    const QDate day = date.toLocalTime().date();
+    return dayBounds(date.toLocalTime().date());
+}
+
+KTLessonLoader::DayBounds KTLessonLoader::dayBounds(const QDate &day)
+{
     DayBounds bounds;
     // startOfDay copes with a zone whose clocks skip midnight.
     bounds.begin = day.startOfDay();
@@ -216,8 +220,9 @@ void KTLessonLoader::requestDayCounts(const QDateTime &now)
         return;
     const quint64 batch = ++m_countBatches;
     auto counts = std::make_shared<QList<KTDayCount>>();
+    const QDate first = now.toLocalTime().date();
     for (int k = 0; k < kStripDays; ++k) {
-        const DayBounds bounds = dayBounds(now.addSecs(qint64(k) * kDaySeconds));
+        const DayBounds bounds = dayBounds(first.addDays(k));
         client->GET(
             lessonsPath(), lessonQuery(bounds),
             [this, counts, batch, day = bounds.begin](const QJsonValue &data) {

@@ -30,7 +30,6 @@ struct KTDayCount {
 class KTLessonLoader : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kDaySeconds = 86400;
     static constexpr int kStripDays = 7;
     static constexpr int kPageSize = 1000;
 
@@ -45,6 +44,7 @@ public:
         QString endText;
     };
     static DayBounds dayBounds(const QDateTime &date);
+    static DayBounds dayBounds(const QDate &day);
     // "/lesson/api/v1/lessons/app/student/{student_id}" for the signed-in user.
     static QString lessonsPath();
     // The lesson query's parameters for one day.
@@ -59,7 +59,9 @@ public:
     // True from a load's start until its cards are ready or it failed.
     bool isLoading() const { return m_loading; }
 
-    // Asks for the lesson counts of the days `now` + k × 86400 s, k = 0…6.
+    // Asks for the lesson counts of the day of `now` and the six calendar days after it. Days
+    // are counted on the calendar, not as 86400 s, so that a change of daylight-saving time
+    // neither skips a day nor asks for one twice.
     void requestDayCounts(const QDateTime &now);
 
 signals:

@@ -17,9 +17,13 @@
 #include <time.h>
 
 // The timetable's tests run in a time zone eight hours east of UTC without daylight-saving
-// time, so that local days and UTC days differ. Set before anything reads the local zone.
+// time, so that local days and UTC days differ (a test program may name another zone in
+// HV_TEST_TZ before including this). Set before anything reads the local zone.
+#ifndef HV_TEST_TZ
+#define HV_TEST_TZ "CST-8"
+#endif
 inline const bool kEastOfUtcZone = [] {
-    qputenv("TZ", "CST-8");
+    qputenv("TZ", HV_TEST_TZ);
     tzset();
     return true;
 }();

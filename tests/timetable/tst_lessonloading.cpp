@@ -377,7 +377,7 @@ private slots:
         }
         QList<QString> expectedAsked;
         for (int k = 0; k < 7; ++k)
-            expectedAsked << KTLessonLoader::dayBounds(now.addSecs(k * 86400)).beginText;
+            expectedAsked << KTLessonLoader::dayBounds(now.date().addDays(k)).beginText;
         std::sort(asked.begin(), asked.end());
         QCOMPARE(asked, expectedAsked);
 
