@@ -39,6 +39,12 @@ void releaseLater(KTBaseWindowController *controller)
 
 const QString kUserIdKey = QStringLiteral("user_id");
 
+int &restClientTimeoutForTesting()
+{
+    static int ms = 0;
+    return ms;
+}
+
 } // namespace
 
 AppDelegate *AppDelegate::sharedInstance()
@@ -60,6 +66,11 @@ AppDelegate::~AppDelegate()
     if (controller && KTCurrentWindow::currentWindowController() == controller)
         KTCurrentWindow::setCurrentWindowController(nullptr);
     delete controller;
+}
+
+void AppDelegate::setRestClientTimeoutForTesting(int ms)
+{
+    restClientTimeoutForTesting() = ms;
 }
 
 KTBaseWindowController *AppDelegate::currentWindowController() const
@@ -104,7 +115,10 @@ void AppDelegate::runNoUpdateFlow()
     XYLinkUtil::sharedInstance().initWithBlock([self] {
         if (!self)
             return;
-        KTNetAPIClientManager::sharedInstance().setDefaultClientWithBaseURL(KTSettings::sharedInstance().restBaseUrl);
+        KTNetAPIClientManager &manager = KTNetAPIClientManager::sharedInstance();
+        manager.setDefaultClientWithBaseURL(KTSettings::sharedInstance().restBaseUrl);
+        if (restClientTimeoutForTesting() > 0)
+            manager.defaultClient()->setTimeoutForTesting(restClientTimeoutForTesting());
         self->restoreUser();
     });
 }

@@ -48,6 +48,9 @@ public:
     // Whether runNoUpdateFlow has begun (it runs once per launch).
     bool hasStartedNoUpdateFlow() const { return m_noUpdateFlowStarted; }
 
+    // Tests shorten the time-out of the REST client the start-up makes; 0 keeps its own.
+    static void setRestClientTimeoutForTesting(int ms);
+
     // The last update offer.
     QString version;
     QString des;
