@@ -507,7 +507,8 @@ void KTLoginViewController::runSetUp(const QJsonObject &userData, const QString 
             prefs.setValue(QStringLiteral("account"), account);
             XYLinkUtil::sharedInstance().loginWithUserId(QString::number(record.id()), record.nickname());
             QPointer<KTLoginViewController> self(this);
-            AppDelegate::sharedInstance()->fadeToMain();
+            if (AppDelegate *app = AppDelegate::sharedInstance())
+                app->fadeToMain();
             if (!self)
                 return;
             passwordTextField()->setStringValue(QString());

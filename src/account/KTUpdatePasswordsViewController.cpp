@@ -398,7 +398,8 @@ void KTUpdatePasswordsViewController::submitPwds()
             m_changed = true;
             if (KTBaseNavigationController *nav = navigationController())
                 nav->popViewController();
-            AppDelegate::sharedInstance()->fadeToEntrance();
+            if (AppDelegate *app = AppDelegate::sharedInstance())
+                app->fadeToEntrance();
         },
         [this](int, const QString &message, const KTError &) {
             m_submitting = false;
