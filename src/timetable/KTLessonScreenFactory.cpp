@@ -1,9 +1,10 @@
 #include "KTLessonScreenFactory.h"
 
+#include "account/KTPersonalViewController.h"
 #include "timetable/KTPendingScreenViewController.h"
 
-// Each screen below is a stand-in until its own class exists; replace the body of its
-// operation with the real construction (as the comment over it says) when it does.
+// A screen whose class does not exist yet is a stand-in; replace the body of its operation with
+// the real construction (as the comment over it says) when it does.
 
 // KTMeetingViewController: plain construction, then setDelegate: and setLessonModel:.
 KTBaseViewController *KTLessonScreenFactory::makeMeetingScreen(const std::shared_ptr<KTLessonModel> &lesson,
@@ -48,10 +49,9 @@ KTBaseViewController *KTLessonScreenFactory::makeHomeworkScreen(const std::share
                                                                         nullptr, nullptr, homework);
 }
 
-// KTPersonalViewController: plain construction.
 KTBaseViewController *KTLessonScreenFactory::makePersonalScreen()
 {
-    return KTBaseViewController::create<KTPendingScreenViewController>(QStringLiteral("KTPersonalViewController"));
+    return KTBaseViewController::create<KTPersonalViewController>();
 }
 
 // KTDetectViewController: plain construction.

@@ -88,7 +88,15 @@ class TestLessonRouting : public QObject {
     {
         return qobject_cast<KTPendingScreenViewController *>(stack()->topViewController());
     }
-    QString topName() const { return top() ? top()->screenName() : QString(); }
+    // The class of the screen on top, or the one its stand-in stands for.
+    QString topName() const
+    {
+        if (stack()->viewControllers().size() < 2)
+            return {};
+        if (top())
+            return top()->screenName();
+        return QString::fromLatin1(stack()->topViewController()->metaObject()->className());
+    }
 
     std::shared_ptr<KTLessonModel> lesson(const QString &status, qint64 beginOffset, bool interactive,
                                           int recordings = 0) const
@@ -490,9 +498,12 @@ private slots:
         for (const auto &[press, screen] : entries) {
             press();
             QTRY_COMPARE(topName(), screen);
-            // The stand-in's back button pops it.
+            // A stand-in's back button pops it.
             QTRY_VERIFY(!stack()->isAnimating());
-            QTest::mouseClick(static_cast<QWidget *>(top()->backButton()), Qt::LeftButton);
+            if (top())
+                QTest::mouseClick(static_cast<QWidget *>(top()->backButton()), Qt::LeftButton);
+            else
+                stack()->popViewController();
             QTRY_COMPARE(stack()->viewControllers().size(), 1);
         }
     }
