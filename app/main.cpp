@@ -3,6 +3,7 @@
 #include "platform/KTSingleInstance.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppMenu.h"
+#include "timetable/KTLessonViewController.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -32,6 +33,7 @@ int main(int argc, char *argv[])
 
     // The screens of the windows, before the first window is made.
     KTLoginViewController::registerAsEntranceRoot();
+    KTLessonViewController::registerAsMainRoot();
     AppDelegate delegate;
     QApplication::setQuitOnLastWindowClosed(delegate.applicationShouldTerminateAfterLastWindowClosed());
     AppMenu menu;

@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QPainter>
 
 #include <cmath>
 
@@ -28,6 +29,28 @@ QFont systemFont(double pixels, bool bold)
     font.setBold(bold);
     return font;
 }
+
+// A borderless button that is its title: as wide as the text, drawn without any bevel.
+class LanguageButton : public KTButton {
+public:
+    explicit LanguageButton(QWidget *parent) : KTButton(parent) { setFlat(true); }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        return QSize(metrics.horizontalAdvance(text()) + 4, metrics.height());
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(palette().color(QPalette::ButtonText));
+        p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    }
+};
 
 } // namespace
 
@@ -62,9 +85,8 @@ void KTLanguageSwitchView::layoutViews()
     const QMap<quint64, QString> &names = optionDictionary();
     for (auto it = names.cbegin(); it != names.cend(); ++it) {
         const quint64 code = it.key();
-        auto *button = new KTButton(box);
+        auto *button = new LanguageButton(box);
         button->setObjectName(QStringLiteral("language%1").arg(code));
-        button->setFlat(true);
         button->setProperty(kTag, code);
         KTButtonCustom::setTitle(button, it.value(), systemFont(10, false), kTextColour);
         connect(button, &QPushButton::clicked, this, [this, button] { e__action(button); });

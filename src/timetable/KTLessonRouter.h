@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -14,7 +15,6 @@
 
 class KTBaseViewController;
 class KTMeetingViewControllerDelegate;
-class QNetworkReply;
 class QTimer;
 
 // What the timetable's lesson cards and header open. Every screen is made by the screen
