@@ -1,3 +1,4 @@
+#include "account/KTLoginViewController.h"
 #include "platform/KTSettings.h"
 #include "platform/KTSingleInstance.h"
 #include "shell/AppDelegate.h"
@@ -29,6 +30,8 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // The screens of the windows, before the first window is made.
+    KTLoginViewController::registerAsEntranceRoot();
     AppDelegate delegate;
     QApplication::setQuitOnLastWindowClosed(delegate.applicationShouldTerminateAfterLastWindowClosed());
     AppMenu menu;

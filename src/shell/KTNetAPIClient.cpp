@@ -252,6 +252,8 @@ void KTNetAPIClient::finishRequest(QNetworkReply *reply, const Callbacks &cb)
     }
 
     if (status == 401) {
+        // The service refused the token: later requests must not keep sending it.
+        clearAuthorization();
         // The sign-out has to happen before the caller hears of the failure.
         KTNotificationCenter::defaultCenter().post(HttpUnauthorizedNotification);
     }

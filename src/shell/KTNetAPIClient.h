@@ -44,6 +44,9 @@ public:
     QUrl baseURL() const { return m_baseURL; }
     // The "Authorization" header of the next request (empty: none is sent).
     QByteArray authorization() const { return m_authorization; }
+    // Sends no "Authorization" header any more, until a reply hands over a new token (log-out;
+    // an HTTP 401 does it by itself).
+    void clearAuthorization() { m_authorization.clear(); }
 
     // Sends one request. An empty path or a method type outside 0..3 sends nothing and calls
     // nothing. When `context` is given and destroyed before the reply, no callback runs.

@@ -301,10 +301,14 @@ private slots:
         auto third = send(client, "/refused", {}, KTNetAPIClient::MethodPOST);
         QTRY_VERIFY(third->finished());
         QCOMPARE(third->events, (QStringList{"fail", "done"}));
-        // A failed HTTP reply does not.
+        // A failed HTTP reply does not; a 401 refused the token, so the client stops sending it
+        // (the stored token is the sign-out's to remove).
         auto fourth = send(client, "/expired");
         QTRY_VERIFY(fourth->finished());
-        QCOMPARE(client.authorization(), QByteArray("token-C"));
+        QVERIFY(client.authorization().isEmpty());
+        auto afterExpiry = send(client, "/plain");
+        QTRY_VERIFY(afterExpiry->finished());
+        QVERIFY(!m_server->requests().last().headers.contains("authorization"));
 
         // In the Secret Service, as a fresh store on its own connection reads it.
         QVERIFY(store().waitForPendingWrites());

@@ -1,0 +1,10 @@
+#pragma once
+
+// Answers the personal centre's container: whether the pointer is inside the nickname field
+// (`obtainTextFieldBeInside`), and ends a nickname edit (`submitUserName`).
+class KTPersonalContainerViewDelegate {
+public:
+    virtual ~KTPersonalContainerViewDelegate() = default;
+    virtual bool obtainTextFieldBeInside() = 0;
+    virtual void submitUserName() = 0;
+};

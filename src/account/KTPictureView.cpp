@@ -1,0 +1,35 @@
+#include "KTPictureView.h"
+
+#include "shell/KTImage.h"
+
+#include <QImageReader>
+#include <QPainter>
+#include <cmath>
+
+KTPictureView::KTPictureView(const QString &imageName, Qt::Alignment alignment, QWidget *parent)
+    : QWidget(parent), m_imageName(imageName), m_image(KTImage::named(imageName)), m_alignment(alignment)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Read from the file: asking a vector icon for its size renders it at the size asked.
+    m_naturalSize = QImageReader(KTImage::path(imageName)).size();
+}
+
+QRect KTPictureView::pictureRect() const
+{
+    const QSize natural = m_naturalSize;
+    if (natural.isEmpty())
+        return {};
+    const int height = int(std::lround(double(width()) * natural.height() / natural.width()));
+    const int top = (m_alignment & Qt::AlignBottom) ? this->height() - height : 0;
+    return QRect(0, top, width(), height);
+}
+
+void KTPictureView::paintEvent(QPaintEvent *)
+{
+    const QRect target = pictureRect();
+    if (target.isEmpty())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(target, m_image.pixmap(target.size(), devicePixelRatioF()));
+}

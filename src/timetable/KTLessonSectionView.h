@@ -1,0 +1,105 @@
+#pragma once
+
+#include "shell/KTBaseView.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QPointer>
+#include <memory>
+
+class KTLessonModel;
+class KTLessonSectionViewDelegate;
+class KTTimetableButton;
+class KTTimetableImageView;
+class KTTimetableLayerView;
+class QAbstractButton;
+class QLabel;
+
+// The card of one lesson in the timetable's list: a point on a vertical timeline, the time
+// span, and a rounded panel with cover, title, teacher and the lesson, homework and preview
+// buttons. Make it with KTBaseView::create<KTLessonSectionView>(lesson, style) and set `style`
+// before the card is added to its parent; the parent decides its size.
+//
+// The look follows the lesson at setModel() and at each refreshState(); the card does not
+// watch the clock itself: its owner calls refreshState() from a timer so that a lesson that
+// reaches its 900 s window while shown becomes enterable.
+class KTLessonSectionView : public KTBaseView {
+    Q_OBJECT
+public:
+    // Timeline segment.
+    enum Style : uint { Single = 0, First = 1, Middle = 2, Last = 3 };
+    // A lesson may be entered from this many seconds before its begin time.
+    static constexpr qint64 kComeSoonSeconds = 900;
+
+    ~KTLessonSectionView() override;
+
+    std::shared_ptr<KTLessonModel> model() const { return m_model; }
+    // Stores the lesson and fills every view from it, with the state of now.
+    void setModel(std::shared_ptr<KTLessonModel> model);
+    uint style() const { return m_style; }
+    // Read when the card is laid out.
+    void setStyle(uint style) { m_style = style; }
+
+    KTLessonSectionViewDelegate *delegate() const { return m_delegate; }
+    // Not owned; the owner outlives its cards or clears it.
+    void setDelegate(KTLessonSectionViewDelegate *delegate) { m_delegate = delegate; }
+
+    // Applies the button states as they are at `now`: fill, border, title, title colour and
+    // enabled state of all three buttons.
+    void refreshState(const QDateTime &now = QDateTime::currentDateTime());
+
+    // The action of all three buttons: tells the delegate the button's tag and the lesson.
+    void sectionAction(QAbstractButton *button);
+
+    // Made by the layout; null before.
+    KTTimetableLayerView *containerView() const;
+    QWidget *timelineView() const { return m_lineView; }
+    KTTimetableLayerView *tipView();
+    QLabel *dateTextField();
+    KTTimetableImageView *coverImageView();
+    QLabel *titleTextField();
+    QLabel *speakerNameTextField();
+    KTTimetableImageView *speakerHeadImageView();
+    KTTimetableButton *lessonButton();
+    KTTimetableButton *homeworkButton();
+    KTTimetableButton *previewButton();
+
+    // Use KTBaseView::create<KTLessonSectionView>(lesson, style).
+    KTLessonSectionView(std::shared_ptr<KTLessonModel> model, uint style, QWidget *parent = nullptr);
+
+protected:
+    void layoutViews() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct ButtonLook {
+        QColor fill;
+        QString titleKey;
+        QColor titleColor;
+        bool enabled = true;
+    };
+    void frameDidChange(QWidget *view);
+    void applyLook(KTTimetableButton *button, const ButtonLook &look);
+    void setButtonTitle(KTTimetableButton *button);
+    void updateButtonVisibility();
+    KTTimetableButton *makeButton(int tag);
+    qreal buttonTitleSize(const KTTimetableButton *button) const;
+
+    std::shared_ptr<KTLessonModel> m_model;
+    uint m_style = Single;
+    KTLessonSectionViewDelegate *m_delegate = nullptr;
+
+    QPointer<KTTimetableLayerView> m_containerView;
+    QPointer<QWidget> m_lineView;
+    QPointer<QWidget> m_gapView;
+    QPointer<QWidget> m_columnView;
+    QPointer<KTTimetableLayerView> m_tipView;
+    QPointer<QLabel> m_dateTextField;
+    QPointer<KTTimetableImageView> m_coverImageView;
+    QPointer<QLabel> m_titleTextField;
+    QPointer<QLabel> m_speakerNameTextField;
+    QPointer<KTTimetableImageView> m_speakerHeadImageView;
+    QPointer<KTTimetableButton> m_lessonButton;
+    QPointer<KTTimetableButton> m_homeworkButton;
+    QPointer<KTTimetableButton> m_previewButton;
+};
