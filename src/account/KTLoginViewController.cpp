@@ -530,11 +530,6 @@ void KTLoginViewController::signInFailed(const QString &message)
     toastFailure(message);
 }
 
-void KTLoginViewController::enableSendCaptchaButton()
-{
-    sendCaptchaButton()->setEnabled(true);
-}
-
 void KTLoginViewController::e__sendCaptcha(QPushButton *sender)
 {
     const QString typed = mobileTextField()->text();

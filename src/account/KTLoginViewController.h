@@ -81,7 +81,6 @@ private:
     void showFormOf(long index);
     QPushButton *sendCaptchaButton();
     QPushButton *passwordSwitchButton();
-    void enableSendCaptchaButton();
 
     QPointer<KTLoginSwitchView> m_loginSwitchView;
     QPointer<QScrollArea> m_formScrollView;

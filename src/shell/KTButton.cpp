@@ -19,6 +19,7 @@ KTButton::KTButton(const QString &text, QWidget *parent)
 void KTButton::setImage(const QIcon &image)
 {
     m_image = image;
+    m_imageNaturalSize = image.isNull() ? QSize() : image.actualSize(QSize(4096, 4096));
     update();
 }
 
@@ -44,7 +45,7 @@ void KTButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     // The image's natural proportions, scaled up or down to fit the button.
-    QSize natural = m_image.actualSize(QSize(4096, 4096));
+    QSize natural = m_imageNaturalSize;
     if (natural.isEmpty())
         natural = size();
     const QSize fitted = natural.scaled(size(), Qt::KeepAspectRatio);

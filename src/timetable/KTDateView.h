@@ -13,7 +13,8 @@ class QAbstractButton;
 
 // The strip of seven days at the top of the timetable, today first. Make it with
 // KTBaseView::create<KTDateView>(KTDateModel::daysFrom(now)); its cells are made when it is
-// first attached to a parent, and it then tells its delegate the first day.
+// first attached to a parent, and it then tells its delegate the first day, so set the
+// delegate before attaching it.
 class KTDateView : public KTBaseView {
     Q_OBJECT
 public:
