@@ -11,7 +11,9 @@
 #include "shell/KTMainViewController.h"
 #include "shell/KTToast.h"
 #include "shell/KTUserModel.h"
+#include "timetable/KTClearButton.h"
 #include "timetable/KTDateModel.h"
+#include "timetable/KTDatePickerViewController.h"
 #include "timetable/KTDateView.h"
 #include "timetable/KTFitImageView.h"
 #include "timetable/KTHeadImageView.h"
@@ -20,16 +22,20 @@
 #include "timetable/KTLessonSectionView.h"
 #include "timetable/KTRefreshButton.h"
 #include "timetable/KTTimetableLayerView.h"
+#include "timetable/KTTimetableViews.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+
+using KTTimetableViews::centredAt;
+using KTTimetableViews::px;
+using KTTimetableViews::systemFont;
 
 namespace {
 
@@ -42,78 +48,6 @@ const QColor kPlaceholderColour(176, 194, 216);
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 // Shown until the student's nickname is known.
 const QString kSampleNickname = QStringLiteral("Harborvale");
-
-int px(double value)
-{
-    return int(std::lround(value));
-}
-
-QFont systemFont(double size, QFont::Weight weight = QFont::Normal)
-{
-    QFont font;
-    font.setPixelSize(std::max(1, px(size)));
-    font.setWeight(weight);
-    return font;
-}
-
-QLabel *makeTextField(const QString &text, const QColor &colour, const QFont &font)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
-    label->setAutoFillBackground(false);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
-
-QWidget *plainView(QWidget *parent)
-{
-    auto *view = new QWidget(parent);
-    view->show();
-    return view;
-}
-
-KTTimetableLayerView *panel(QWidget *parent, const QColor &colour, qreal radius = 0)
-{
-    auto *view = new KTTimetableLayerView(parent);
-    view->setBackgroundColor(colour);
-    view->setCornerRadius(radius);
-    view->show();
-    return view;
-}
-
-KTFitImageView *fitImage(const QString &name, QWidget *parent)
-{
-    auto *view = new KTFitImageView(name, parent);
-    view->show();
-    return view;
-}
-
-// A borderless button that draws nothing: a click area over other views.
-class ClearButton : public QPushButton {
-public:
-    explicit ClearButton(QWidget *parent = nullptr) : QPushButton(parent) { setFocusPolicy(Qt::NoFocus); }
-    QSize sizeHint() const override { return {}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override {}
-};
-
-ClearButton *clearButton(QWidget *parent)
-{
-    auto *button = new ClearButton(parent);
-    button->show();
-    return button;
-}
-
-// Centre y at `factor` × the container's centre y, height `h`.
-int centredAt(double factor, int containerHeight, int h)
-{
-    return px(factor * containerHeight / 2.0 - h / 2.0);
-}
 
 QDateTime dayOfText(const QString &text)
 {
@@ -185,7 +119,7 @@ QWidget *KTLessonViewController::userNameContainerView()
 QLabel *KTLessonViewController::userNameTextField()
 {
     if (!m_userNameTextField) {
-        m_userNameTextField = makeTextField(kSampleNickname, Qt::white, systemFont(10, QFont::Bold));
+        m_userNameTextField = KTTimetableViews::textField(kSampleNickname, Qt::white, systemFont(10, QFont::Bold));
         m_userNameTextField->setObjectName(QStringLiteral("userNameTextField"));
         m_userNameTextField->setAlignment(Qt::AlignJustify | Qt::AlignVCenter);
         showNickname();
@@ -227,7 +161,7 @@ KTDateView *KTLessonViewController::dateView()
 QPushButton *KTLessonViewController::dateButton()
 {
     if (!m_dateButton) {
-        m_dateButton = new ClearButton;
+        m_dateButton = new KTClearButton;
         m_dateButton->setObjectName(QStringLiteral("dateButton"));
         connect(m_dateButton, &QPushButton::clicked, this, [this] { e__dateChange(m_dateButton); });
     }
@@ -237,7 +171,7 @@ QPushButton *KTLessonViewController::dateButton()
 QLabel *KTLessonViewController::dateTextField()
 {
     if (!m_dateTextField) {
-        m_dateTextField = makeTextField(QDate::currentDate().toString(kDateFormat), kDateColour, systemFont(13));
+        m_dateTextField = KTTimetableViews::textField(QDate::currentDate().toString(kDateFormat), kDateColour, systemFont(13));
         m_dateTextField->setObjectName(QStringLiteral("dateTextField"));
     }
     return m_dateTextField;
@@ -246,7 +180,7 @@ QLabel *KTLessonViewController::dateTextField()
 QLabel *KTLessonViewController::titleTipTextField()
 {
     if (!m_titleTipTextField) {
-        m_titleTipTextField = makeTextField(KTLocalizedString(QStringLiteral("MY_COURSE")), Qt::black,
+        m_titleTipTextField = KTTimetableViews::textField(KTLocalizedString(QStringLiteral("MY_COURSE")), Qt::black,
                                             systemFont(12.8, QFont::Light));
         m_titleTipTextField->setObjectName(QStringLiteral("titleTipTextField"));
     }
@@ -293,7 +227,7 @@ QWidget *KTLessonViewController::lessonScrollPlaceholderView()
 QLabel *KTLessonViewController::lessonPlaceholderTextField()
 {
     if (!m_lessonPlaceholderTextField) {
-        m_lessonPlaceholderTextField = makeTextField(KTLocalizedString(QStringLiteral("NO_LESSON_TIP")),
+        m_lessonPlaceholderTextField = KTTimetableViews::textField(KTLocalizedString(QStringLiteral("NO_LESSON_TIP")),
                                                      kPlaceholderColour, systemFont(9));
         m_lessonPlaceholderTextField->setObjectName(QStringLiteral("lessonPlaceholderTextField"));
     }
@@ -327,7 +261,7 @@ QPushButton *KTLessonViewController::opitionButton()
 QLabel *KTLessonViewController::opitionTextField()
 {
     if (!m_opitionTextField) {
-        m_opitionTextField = makeTextField(KTLocalizedString(QStringLiteral("FEEDBACK_OPITION")), Qt::white,
+        m_opitionTextField = KTTimetableViews::textField(KTLocalizedString(QStringLiteral("FEEDBACK_OPITION")), Qt::white,
                                            systemFont(10));
         m_opitionTextField->setObjectName(QStringLiteral("opitionTextField"));
     }
@@ -366,7 +300,7 @@ void KTLessonViewController::layoutViews()
 
 void KTLessonViewController::layoutHeader(QWidget *content)
 {
-    QWidget *header = plainView(content);
+    QWidget *header = KTTimetableViews::plainView(content);
     header->setObjectName(QStringLiteral("header"));
     m_header = header;
     KTPlacement::place(header, KTRule().widthOf(0.94).heightOf(0.08).centreX().top(0, 30));
@@ -395,7 +329,7 @@ void KTLessonViewController::layoutHeader(QWidget *content)
     KTPlacement::place(head, KTRule().heightOf(0.78).widthByOwnHeight(1.0).left(0.01).centreY());
     head->show();
 
-    m_personalButton = clearButton(header);
+    m_personalButton = KTTimetableViews::clearButton(header);
     m_personalButton->setObjectName(QStringLiteral("personalButton"));
     QPointer<QWidget> headGuard = head;
     KTPlacement::place(m_personalButton, [headGuard](const QSize &) { return headGuard ? headGuard->geometry() : QRect(); });
@@ -409,7 +343,7 @@ void KTLessonViewController::layoutHeader(QWidget *content)
     });
     detect->show();
 
-    QWidget *gap = plainView(header);
+    QWidget *gap = KTTimetableViews::plainView(header);
     QPointer<QWidget> detectGuard = detect;
     KTPlacement::place(gap, [detectGuard](const QSize &c) {
         const int w = px(0.007 * c.width());
@@ -417,7 +351,7 @@ void KTLessonViewController::layoutHeader(QWidget *content)
         return QRect(right - w, 0, w, c.height());
     });
 
-    KTFitImageView *detectIcon = fitImage(QStringLiteral("icon_detect_main_normal"), header);
+    KTFitImageView *detectIcon = KTTimetableViews::fitImage(QStringLiteral("icon_detect_main_normal"), header);
     QPointer<QWidget> gapGuard = gap;
     KTPlacement::place(detectIcon, [gapGuard](const QSize &c) {
         const int h = px(0.56 * c.height());
@@ -426,7 +360,7 @@ void KTLessonViewController::layoutHeader(QWidget *content)
         return QRect(right - w, centredAt(1.0, c.height(), h), w, h);
     });
 
-    m_detectClickArea = clearButton(header);
+    m_detectClickArea = KTTimetableViews::clearButton(header);
     m_detectClickArea->setObjectName(QStringLiteral("detectClickArea"));
     QPointer<QWidget> iconGuard = detectIcon;
     KTPlacement::place(m_detectClickArea, [iconGuard, detectGuard](const QSize &c) {
@@ -446,7 +380,7 @@ void KTLessonViewController::layoutHeader(QWidget *content)
     });
     language->show();
 
-    KTFitImageView *languageIcon = fitImage(QStringLiteral("icon_language_normal"), header);
+    KTFitImageView *languageIcon = KTTimetableViews::fitImage(QStringLiteral("icon_language_normal"), header);
     QPointer<QWidget> languageGuard = language;
     KTPlacement::place(languageIcon, [languageGuard](const QSize &c) {
         const int h = px(0.56 * c.height());
@@ -458,7 +392,7 @@ void KTLessonViewController::layoutHeader(QWidget *content)
 
 QWidget *KTLessonViewController::layoutBody(QWidget *content)
 {
-    QWidget *body = plainView(content);
+    QWidget *body = KTTimetableViews::plainView(content);
     body->setObjectName(QStringLiteral("body"));
     KTPlacement::place(body, [](const QSize &c) {
         const int h = px(22.0 / 27.0 * c.height());
@@ -466,10 +400,10 @@ QWidget *KTLessonViewController::layoutBody(QWidget *content)
         return QRect(px(c.width() / 2.0 - w / 2.0), centredAt(1.1, c.height(), h), w, h);
     });
 
-    KTFitImageView *background = fitImage(QStringLiteral("image_lesson_background_normal"), body);
+    KTFitImageView *background = KTTimetableViews::fitImage(QStringLiteral("image_lesson_background_normal"), body);
     KTPlacement::place(background, KTPlacement::fill());
 
-    KTTimetableLayerView *card = panel(body, Qt::transparent, 4);
+    KTTimetableLayerView *card = KTTimetableViews::panel(body, Qt::transparent, 4);
     card->setObjectName(QStringLiteral("card"));
     KTPlacement::place(card, [](const QSize &c) {
         const int w = px(0.928 * c.width());
@@ -479,7 +413,7 @@ QWidget *KTLessonViewController::layoutBody(QWidget *content)
     layoutDayPanels(card);
     layoutLessonPanel(card);
 
-    KTFitImageView *footer = fitImage(QStringLiteral("image_page_footer_normal"), body);
+    KTFitImageView *footer = KTTimetableViews::fitImage(QStringLiteral("image_page_footer_normal"), body);
     KTPlacement::place(footer, [](const QSize &c) {
         const int side = px(0.05 * c.width());
         return QRect(px(0.94 * c.width()), c.height() - side, side, side);
@@ -489,13 +423,13 @@ QWidget *KTLessonViewController::layoutBody(QWidget *content)
 
 void KTLessonViewController::layoutDayPanels(QWidget *card)
 {
-    KTTimetableLayerView *dayPanel = panel(card, Qt::white);
+    KTTimetableLayerView *dayPanel = KTTimetableViews::panel(card, Qt::white);
     dayPanel->setObjectName(QStringLiteral("dayPanel"));
     KTPlacement::place(dayPanel, [](const QSize &c) {
         const int w = px(110.0 / 147.0 * c.width());
         return QRect(0, 0, w, px(3.0 / 22.0 * w));
     });
-    QWidget *holder = plainView(dayPanel);
+    QWidget *holder = KTTimetableViews::plainView(dayPanel);
     holder->setObjectName(QStringLiteral("stripHolder"));
     KTPlacement::place(holder, KTRule().heightOf(0.6).widthByOwnHeight(199.0 / 18.0).centre());
     // Attaching the strip makes it tell its first day (today), which loads that day.
@@ -504,14 +438,14 @@ void KTLessonViewController::layoutDayPanels(QWidget *card)
     KTPlacement::place(strip, KTPlacement::fill());
     strip->show();
 
-    KTTimetableLayerView *datePanel = panel(card, Qt::white);
+    KTTimetableLayerView *datePanel = KTTimetableViews::panel(card, Qt::white);
     datePanel->setObjectName(QStringLiteral("datePanel"));
     KTPlacement::place(datePanel, [](const QSize &c) {
         const int w = px(34.0 / 147.0 * c.width());
         return QRect(c.width() - w, 0, w, px(15.0 / 34.0 * w));
     });
     // The box is as wide as its content: the text starts at 0.28 of its width, after the icon.
-    QWidget *box = plainView(datePanel);
+    QWidget *box = KTTimetableViews::plainView(datePanel);
     m_dateBox = box;
     QLabel *text = dateTextField();
     QPointer<QLabel> textGuard = text;
@@ -521,7 +455,7 @@ void KTLessonViewController::layoutDayPanels(QWidget *card)
         const int w = std::max(h, px(textWidth / 0.72));
         return QRect(px(c.width() / 2.0 - w / 2.0), centredAt(1.0, c.height(), h), w, h);
     });
-    KTFitImageView *icon = fitImage(QStringLiteral("icon_date_normal"), box);
+    KTFitImageView *icon = KTTimetableViews::fitImage(QStringLiteral("icon_date_normal"), box);
     KTPlacement::place(icon, [](const QSize &c) { return QRect(0, 0, c.height(), c.height()); });
     text->setParent(box);
     KTPlacement::place(text, [](const QSize &c, const QWidget *self) {
@@ -538,18 +472,18 @@ void KTLessonViewController::layoutDayPanels(QWidget *card)
 
 void KTLessonViewController::layoutLessonPanel(QWidget *card)
 {
-    KTTimetableLayerView *lessonPanel = panel(card, Qt::white);
+    KTTimetableLayerView *lessonPanel = KTTimetableViews::panel(card, Qt::white);
     lessonPanel->setObjectName(QStringLiteral("lessonPanel"));
     KTPlacement::place(lessonPanel, [](const QSize &c) {
         const int h = px(82.0 / 99.0 * c.height());
         return QRect(0, c.height() - h, c.width(), h);
     });
 
-    QWidget *row = plainView(lessonPanel);
+    QWidget *row = KTTimetableViews::plainView(lessonPanel);
     row->setObjectName(QStringLiteral("titleRow"));
     m_titleRow = row;
     KTPlacement::place(row, KTRule().widthOf(137.0 / 147.0).heightOf(7.0 / 82.0).centreX().top(0));
-    KTFitImageView *tip = fitImage(QStringLiteral("icon_schedule_tip_normal"), row);
+    KTFitImageView *tip = KTTimetableViews::fitImage(QStringLiteral("icon_schedule_tip_normal"), row);
     KTPlacement::place(tip, [](const QSize &c) {
         const int h = px(3.0 / 7.0 * c.height());
         return QRect(0, centredAt(0.95, c.height(), h), px(4.0 / 3.0 * h), h);
@@ -570,7 +504,7 @@ void KTLessonViewController::layoutLessonPanel(QWidget *card)
         return QRect(left, centredAt(0.98, c.height(), side), side, side);
     });
     refresh->show();
-    KTTimetableLayerView *separator = panel(row, kSeparatorColour);
+    KTTimetableLayerView *separator = KTTimetableViews::panel(row, kSeparatorColour);
     separator->setObjectName(QStringLiteral("separator"));
     KTPlacement::place(separator, [](const QSize &c) { return QRect(0, c.height() - 1, c.width(), 1); });
 
@@ -596,7 +530,7 @@ void KTLessonViewController::layoutLessonPanel(QWidget *card)
         const QPointF centre = QRectF(s).center();
         return QRect(px(centre.x() - w / 2.0), px(0.9 * centre.y() - h / 2.0), w, h);
     });
-    KTFitImageView *image = fitImage(QStringLiteral("image_lesson_list_placeholder_normal"), placeholder);
+    KTFitImageView *image = KTTimetableViews::fitImage(QStringLiteral("image_lesson_list_placeholder_normal"), placeholder);
     KTPlacement::place(image, [](const QSize &c) { return QRect(0, 0, c.width(), px(0.5 * c.width())); });
     QLabel *placeholderText = lessonPlaceholderTextField();
     placeholderText->setParent(placeholder);
@@ -792,6 +726,7 @@ void KTLessonViewController::dateChanged(std::shared_ptr<KTDateModel> model)
         return;
     p__requestLessons(model->date());
     dateTextField()->setText(model->date().toString(kDateFormat));
+    KTDatePickerViewController::sharedInstance()->setSelectedDate(model->date());
     KTDispatch::after(kDateCountsDelayMs, this, [this] { p__setDateViewData(); });
 }
 
@@ -810,8 +745,11 @@ void KTLessonViewController::dateSelectChanged(const QDateTime &date)
     dateView()->setCurrentIndex(index);
 }
 
-void KTLessonViewController::e__dateChange(QPushButton *)
+void KTLessonViewController::e__dateChange(QPushButton *sender)
 {
+    KTDatePickerViewController *picker = KTDatePickerViewController::sharedInstance();
+    picker->setDelegate(this);
+    picker->presentAsPopover(sender);
 }
 
 // --- Language, routing, course over ----------------------------------------------------------

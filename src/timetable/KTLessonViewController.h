@@ -2,6 +2,7 @@
 
 #include "classroom/KTMeetingViewControllerDelegate.h"
 #include "shell/KTBaseViewController.h"
+#include "timetable/KTDatePickerViewControllerDelegate.h"
 #include "timetable/KTDateViewDelegate.h"
 #include "timetable/KTLanguageSwitchViewDelegate.h"
 #include "timetable/KTLessonLoader.h"
@@ -36,6 +37,7 @@ class KTLessonViewController : public KTBaseViewController,
                                public KTDateViewDelegate,
                                public KTLanguageSwitchViewDelegate,
                                public KTLessonSectionViewDelegate,
+                               public KTDatePickerViewControllerDelegate,
                                public KTMeetingViewControllerDelegate {
     Q_OBJECT
 public:
@@ -89,8 +91,8 @@ public:
 
     // KTDateViewDelegate
     void dateChanged(std::shared_ptr<KTDateModel> model) override;
-    // The month picker's choice (a day at local midnight).
-    void dateSelectChanged(const QDateTime &date);
+    // KTDatePickerViewControllerDelegate: the month picker's choice (a day at local midnight).
+    void dateSelectChanged(const QDateTime &date) override;
     // KTLanguageSwitchViewDelegate
     void languageChanged(quint64 language) override;
     // KTLessonSectionViewDelegate

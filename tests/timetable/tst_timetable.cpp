@@ -10,6 +10,8 @@
 #include "shell/KTMainWindowController.h"
 #include "timetable/KTDateChunkView.h"
 #include "timetable/KTDateModel.h"
+#include "timetable/KTDatePickerModel.h"
+#include "timetable/KTDatePickerViewController.h"
 #include "timetable/KTDateView.h"
 #include "timetable/KTHeadImageView.h"
 #include "timetable/KTLanguageSwitchView.h"
@@ -265,6 +267,36 @@ private slots:
         // No counts for a picked day.
         QTest::qWait(KTLessonViewController::kDateCountsDelayMs + 200);
         QCOMPARE(m_fixture.sent(kLessonsPath).size(), 1);
+    }
+
+    void monthPickerOpensAtTheDateAndItsChoiceLoads()
+    {
+        KTDatePickerViewController *picker = KTDatePickerViewController::sharedInstance();
+        // A day chosen in the strip is the picker's chosen day too.
+        QTest::mouseClick(m_screen->dateView()->clickButton(2), Qt::LeftButton);
+        QCOMPARE(picker->selectedDate(), QDate::currentDate().addDays(2).startOfDay());
+
+        QTest::mouseClick(m_screen->dateButton(), Qt::LeftButton);
+        QTRY_VERIFY(picker->isPopoverShown());
+        QCOMPARE(picker->delegate(), static_cast<KTDatePickerViewControllerDelegate *>(m_screen));
+        // The first day of the shown month that is not in the strip.
+        const QList<std::shared_ptr<KTDatePickerModel>> cells = picker->pageDayArray();
+        int chosen = -1;
+        for (int i = 0; i < cells.size() && chosen < 0; ++i) {
+            const QDate day = cells.at(i)->date().date();
+            if (cells.at(i)->enable() && (day < QDate::currentDate() || day > QDate::currentDate().addDays(6)))
+                chosen = i;
+        }
+        QVERIFY(chosen >= 0);
+        const QDate day = cells.at(chosen)->date().date();
+        rest().clearRequests();
+        picker->didSelectItemsAtIndexPaths({chosen});
+        QCOMPARE(m_screen->dateTextField()->text(), day.toString(QStringLiteral("yyyy-MM-dd")));
+        QCOMPARE(m_screen->dateView()->currentIndex(), qint64(-1));
+        // (The picker asks for its own lesson dots on the same path.)
+        waitForDay(day);
+        picker->closePopover();
+        QTRY_VERIFY(!picker->isPopoverShown());
     }
 
     void shownAgainReloadsTheDayInTheDateField()

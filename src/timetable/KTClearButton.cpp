@@ -1,0 +1,6 @@
+#include "KTClearButton.h"
+
+KTClearButton::KTClearButton(QWidget *parent) : QPushButton(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class KTClearButton;
+class KTFitImageView;
+class KTTimetableLayerView;
+class QLabel;
+class QWidget;
+
+// The plain views the timetable screen is built of; each is shown in its parent at once.
+namespace KTTimetableViews {
+
+// A length in points rounded to whole pixels.
+int px(double value);
+// The system font of `size` points (at least 1) in `weight`.
+QFont systemFont(double size, QFont::Weight weight = QFont::Normal);
+// The top of a view `height` high whose centre lies at `factor` × the container's centre.
+int centredAt(double factor, int containerHeight, int height);
+
+// A text that cannot be edited or selected, without background, in a colour and font.
+QLabel *textField(const QString &text, const QColor &colour, const QFont &font);
+QWidget *plainView(QWidget *parent);
+// A view with a background colour and rounded corners.
+KTTimetableLayerView *panel(QWidget *parent, const QColor &colour, qreal radius = 0);
+// A named picture scaled proportionally to fit, centred.
+KTFitImageView *fitImage(const QString &name, QWidget *parent);
+KTClearButton *clearButton(QWidget *parent);
+
+} // namespace KTTimetableViews
