@@ -310,8 +310,12 @@ private slots:
         QTRY_VERIFY(!stack()->isAnimating());
         QVERIFY(!m_screen->isAppeared());
         rest().clearRequests();
+        // A nickname changed meanwhile (in the personal centre) shows on return.
+        KTUserModel::sharedInstance().setNickname(QStringLiteral("Renamed"));
         stack()->popViewController();
         QTRY_VERIFY(m_screen->isAppeared());
+        QCOMPARE(m_screen->userNameTextField()->text(), QStringLiteral("Renamed"));
+        KTUserModel::sharedInstance().setNickname(m_fixture.school->student().nickname);
         QTRY_COMPARE(queriesFor(tomorrow), 1);
         QCOMPARE(queriesFor(QDate::currentDate()), 0);
         waitForDay(tomorrow);
