@@ -16,6 +16,9 @@ KTCredentialStore &KTCredentialStore::sharedInstance()
     if (!instance) {
         QCoreApplication *app = QCoreApplication::instance();
         instance = new KTCredentialStore(std::make_unique<KTKeychainBackend>(), app);
+        // Gone before the application object is torn down: network and D-Bus work must not
+        // outlive the event loop's owner.
+        qAddPostRoutine([] { delete instance.data(); });
         // A token handed over just before quitting still reaches the keyring.
         if (app)
             QObject::connect(app, &QCoreApplication::aboutToQuit, instance, [] {

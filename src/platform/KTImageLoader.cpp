@@ -21,8 +21,12 @@ int costOf(const QPixmap &pixmap)
 KTImageLoader &KTImageLoader::sharedInstance()
 {
     static QPointer<KTImageLoader> instance;
-    if (!instance)
+    if (!instance) {
         instance = new KTImageLoader(QCoreApplication::instance());
+        // Gone before the application object is torn down: a network manager deleted
+        // during that teardown can crash in its worker thread.
+        qAddPostRoutine([] { delete instance.data(); });
+    }
     return *instance;
 }
 

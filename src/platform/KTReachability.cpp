@@ -10,8 +10,12 @@ KTReachability &KTReachability::sharedInstance()
 {
     // Owned by the application object so its socket goes away before Qt shuts down.
     static QPointer<KTReachability> instance;
-    if (!instance)
+    if (!instance) {
         instance = new KTReachability(QCoreApplication::instance());
+        // Gone before the application object is torn down: a network manager deleted
+        // during that teardown can crash in its worker thread.
+        qAddPostRoutine([] { delete instance.data(); });
+    }
     return *instance;
 }
 

@@ -3,7 +3,9 @@
 #include "AppMenu.h"
 #include "KTBaseViewController.h"
 
+#include <QMouseEvent>
 #include <QStyle>
+#include <QWindow>
 #include <QStyleFactory>
 
 KTBaseWindow::KTBaseWindow(QWidget *parent)
@@ -66,4 +68,35 @@ void KTBaseWindow::showEvent(QShowEvent *event)
         AppMenu::attach(this);
     }
     QMainWindow::showEvent(event);
+}
+
+// Presses that no child takes (the background) arrive here.
+void KTBaseWindow::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_movableByBackground || event->button() != Qt::LeftButton) {
+        QMainWindow::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    // The window manager moves the window where it can; otherwise follow the mouse ourselves.
+    if (windowHandle() && windowHandle()->startSystemMove())
+        return;
+    m_dragging = true;
+    m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+}
+
+void KTBaseWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - m_dragOffset);
+        event->accept();
+        return;
+    }
+    QMainWindow::mouseMoveEvent(event);
+}
+
+void KTBaseWindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragging = false;
+    QMainWindow::mouseReleaseEvent(event);
 }

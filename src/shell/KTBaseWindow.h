@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QPointer>
 
 class KTBaseViewController;
@@ -26,10 +27,20 @@ public:
 
     static QPalette lightPalette();
 
+    // Whether presses on the window's background (those no child takes) move the window.
+    void setMovableByWindowBackground(bool movable) { m_movableByBackground = movable; }
+    bool isMovableByWindowBackground() const { return m_movableByBackground; }
+
 protected:
     void showEvent(QShowEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    bool m_movableByBackground = false;
+    bool m_dragging = false;
+    QPoint m_dragOffset;
     QPointer<KTBaseViewController> m_contentViewController;
     bool m_menuInstalled = false;
 };

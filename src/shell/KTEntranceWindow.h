@@ -2,8 +2,6 @@
 
 #include "KTBaseWindow.h"
 
-#include <QPoint>
-
 // The small sign-in window: exactly 270 × 368, only a close button, moved by dragging any
 // part of its background.
 class KTEntranceWindow : public KTBaseWindow {
@@ -13,13 +11,4 @@ public:
     static constexpr int kHeight = 368;
 
     explicit KTEntranceWindow(QWidget *parent = nullptr);
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    bool m_dragging = false;
-    QPoint m_dragOffset;
 };

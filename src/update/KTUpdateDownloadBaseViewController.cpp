@@ -2,6 +2,7 @@
 
 #include "KTRoundedView.h"
 #include "KTUpdateButton.h"
+#include "KTUpdateCardPlacement.h"
 #include "KTUpdateProgressIndicator.h"
 #include "platform/KTPlacement.h"
 #include "platform/KTTerminate.h"
@@ -208,25 +209,7 @@ void KTUpdateDownloadBaseViewController::layoutViews()
     KTBaseViewController::layoutViews();
     QWidget *content = contentView();
     QWidget *card = containerView();
-    card->setParent(content);
-    if (isSheet()) {
-        QPalette pal = content->palette();
-        pal.setColor(QPalette::Window, QColor(0, 0, 0, 102));
-        content->setPalette(pal);
-        content->setAutoFillBackground(true);
-        auto *catcher = new KTUpdateButton(content);
-        catcher->setObjectName(QStringLiteral("clickCatcher"));
-        m_clickCatcher = catcher;
-        KTPlacement::place(catcher, KTPlacement::fill());
-        catcher->show();
-        KTPlacement::place(card, KTPlacement::centred(QSize(kCardWidth, kCardHeight)));
-    } else {
-        content->setAutoFillBackground(false);
-        view()->setFixedSize(kCardWidth, kCardHeight);
-        KTPlacement::place(card, KTPlacement::fill());
-    }
-    card->show();
-    card->raise();
+    m_clickCatcher = KTPlaceUpdateCard(this, card, isSheet(), QSize(kCardWidth, kCardHeight));
 
     QWidget *top = topView();
     top->setParent(card);

@@ -3,8 +3,6 @@
 #include "shell/KTBaseViewController.h"
 
 #include <QCloseEvent>
-#include <QMouseEvent>
-#include <QWindow>
 
 KTUpdateInfoWindow::KTUpdateInfoWindow(KTBaseViewController *contentViewController, QWidget *parent)
     : KTBaseWindow(parent)
@@ -12,6 +10,7 @@ KTUpdateInfoWindow::KTUpdateInfoWindow(KTBaseViewController *contentViewControll
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
+    setMovableByWindowBackground(true);
     setContentViewController(contentViewController);
     // The window takes its content's size and keeps it.
     if (contentViewController)
@@ -27,34 +26,4 @@ void KTUpdateInfoWindow::closeEvent(QCloseEvent *event)
         return;
     }
     KTBaseWindow::closeEvent(event);
-}
-
-// Presses that no child takes (the clear background and the card) arrive here.
-void KTUpdateInfoWindow::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton) {
-        KTBaseWindow::mousePressEvent(event);
-        return;
-    }
-    event->accept();
-    if (windowHandle() && windowHandle()->startSystemMove())
-        return;
-    m_dragging = true;
-    m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
-}
-
-void KTUpdateInfoWindow::mouseMoveEvent(QMouseEvent *event)
-{
-    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
-        move(event->globalPosition().toPoint() - m_dragOffset);
-        event->accept();
-        return;
-    }
-    KTBaseWindow::mouseMoveEvent(event);
-}
-
-void KTUpdateInfoWindow::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_dragging = false;
-    KTBaseWindow::mouseReleaseEvent(event);
 }

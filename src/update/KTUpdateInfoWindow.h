@@ -2,7 +2,6 @@
 
 #include "shell/KTBaseWindow.h"
 
-#include <QPoint>
 
 // The transparent window of the launch offer and the launch download: no title bar and no
 // window buttons, a clear background so that only the card shows, the size of its content,
@@ -15,11 +14,4 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    bool m_dragging = false;
-    QPoint m_dragOffset;
 };
