@@ -2,6 +2,7 @@
 
 #include "KTUploadTask.h"
 #include "platform/KTCredentialStore.h"
+#include "platform/KTJsonValue.h"
 #include "platform/KTNotificationCenter.h"
 
 #include <QJsonDocument>
@@ -66,31 +67,6 @@ QByteArray queryString(const QVariantMap &params)
     return pairs.join('&');
 }
 
-// The envelope's "code" as an integer; the server has sent it as a number and as text.
-int envelopeCode(const QJsonValue &value)
-{
-    if (value.isDouble())
-        return int(value.toDouble());
-    if (value.isString()) {
-        bool ok = false;
-        const int code = value.toString().trimmed().toInt(&ok);
-        return ok ? code : 0;
-    }
-    if (value.isBool())
-        return value.toBool() ? 1 : 0;
-    return 0;
-}
-
-// The "msg" of a reply, or a null string when there is none.
-QString envelopeMessage(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return value.toVariant().toString();
-    return {};
-}
-
 QString messageOfBody(const QByteArray &body)
 {
     if (body.isEmpty())
@@ -99,7 +75,7 @@ QString messageOfBody(const QByteArray &body)
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return {};
-    return envelopeMessage(doc.object().value(QLatin1String("msg")));
+    return KTJsonValue::toText(doc.object().value(QLatin1String("msg")));
 }
 
 } // namespace
@@ -240,13 +216,13 @@ void KTNetAPIClient::finishRequest(QNetworkReply *reply, const Callbacks &cb)
             return;
         }
         const QJsonObject envelope = doc.object(); // a body that is no object has no "code"
-        if (envelopeCode(envelope.value(QLatin1String("code"))) == 1) {
+        if (KTJsonValue::toInt(envelope.value(QLatin1String("code"))) == 1) {
             if (cb.success && cb.alive())
                 cb.success(envelope.value(QLatin1String("data")));
             if (cb.done && cb.alive())
                 cb.done();
         } else {
-            runFail(200, envelopeMessage(envelope.value(QLatin1String("msg"))), KTError{0, QString()});
+            runFail(200, KTJsonValue::toText(envelope.value(QLatin1String("msg"))), KTError{0, QString()});
         }
         return;
     }
