@@ -18,12 +18,13 @@ public:
         QString value;
     };
     using Done = std::function<void(Status)>;
+    using ReadDone = std::function<void(const ReadResult &)>;
 
     virtual ~KTCredentialBackend() = default;
 
-    // Blocks until the answer is there (or the backend gives up).
-    virtual ReadResult read(const QString &key) = 0;
-    // Asynchronous; `done` runs on the calling thread's event loop.
+    // All asynchronous; `done` runs once, on the calling thread's event loop (a read that
+    // takes too long gives up with Unavailable).
+    virtual void read(const QString &key, ReadDone done) = 0;
     virtual void write(const QString &key, const QString &value, Done done) = 0;
     virtual void remove(const QString &key, Done done) = 0;
 };

@@ -44,38 +44,58 @@ void KTCredentialStore::setBackend(std::unique_ptr<KTCredentialBackend> backend)
     m_queue.clear();
     m_busy = false;
     m_unavailable = false;
-    m_availabilityKnown = false;
     m_unavailablePosted = false;
+    if (m_reading) {
+        // The old backend's answer is dropped; whoever waits for it asks the new one.
+        m_reading = false;
+        loadToken();
+    }
 }
 
-QString KTCredentialStore::token()
+void KTCredentialStore::loadToken()
 {
-    if (!m_token)
-        readFromBackend();
-    return m_token.value_or(QString());
-}
-
-void KTCredentialStore::readFromBackend()
-{
-    // The read runs a local event loop; a caller woken inside it must not start a second read.
-    if (m_unavailable || !m_backend || m_reading)
+    if (m_token || m_reading || m_unavailable || !m_backend)
         return;
     m_reading = true;
-    const KTCredentialBackend::ReadResult result = m_backend->read(itemName);
+    const quint64 generation = m_generation;
+    QPointer<KTCredentialStore> self(this);
+    m_backend->read(itemName, [self, generation](const KTCredentialBackend::ReadResult &result) {
+        if (self && self->m_generation == generation)
+            self->finishRead(result);
+    });
+}
+
+void KTCredentialStore::finishRead(const KTCredentialBackend::ReadResult &result)
+{
     m_reading = false;
     switch (result.status) {
     case KTCredentialBackend::Status::Ok:
     case KTCredentialBackend::Status::NotFound:
-        m_availabilityKnown = true;
         if (!m_token) // a write asked for while the read waited is newer
             m_token = result.value;
         break;
     case KTCredentialBackend::Status::Failed:
-        break; // ask again next time
+        break; // asked again by the next loadToken
     case KTCredentialBackend::Status::Unavailable:
         markUnavailable();
         break;
     }
+    std::vector<Waiter> waiters;
+    waiters.swap(m_waiters);
+    for (const Waiter &waiter : waiters)
+        if (waiter.fn && (!waiter.hasContext || waiter.context))
+            waiter.fn();
+}
+
+void KTCredentialStore::whenTokenLoaded(QObject *context, std::function<void()> fn)
+{
+    loadToken();
+    if (!m_reading) {
+        if (fn)
+            fn();
+        return;
+    }
+    m_waiters.push_back({QPointer<QObject>(context), context != nullptr, std::move(fn)});
 }
 
 void KTCredentialStore::setToken(const QString &token)
@@ -88,13 +108,6 @@ void KTCredentialStore::removeToken()
 {
     m_token = QString();
     enqueue({true, {}});
-}
-
-bool KTCredentialStore::isAvailable()
-{
-    if (!m_availabilityKnown)
-        readFromBackend();
-    return !m_unavailable && m_backend;
 }
 
 void KTCredentialStore::enqueue(Operation op)
@@ -124,8 +137,6 @@ void KTCredentialStore::startNext()
             return;
         if (status == KTCredentialBackend::Status::Unavailable)
             self->markUnavailable();
-        else
-            self->m_availabilityKnown = true;
         self->startNext();
     };
     if (op.remove)
@@ -137,7 +148,6 @@ void KTCredentialStore::startNext()
 void KTCredentialStore::markUnavailable()
 {
     m_unavailable = true;
-    m_availabilityKnown = true;
     m_queue.clear();
     if (!m_unavailablePosted) {
         m_unavailablePosted = true;

@@ -3,10 +3,13 @@
 #include "KTCredentialBackend.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // Posted once per run when the desktop offers no Secret Service: the sign-in token then lives
 // only in memory until the client quits.
@@ -14,8 +17,10 @@ inline const QString kNotification_credentialStoreUnavailable =
     QStringLiteral("kNotification_credentialStoreUnavailable");
 
 // The sign-in token in the platform's secure credential store (service "harborvale",
-// item "authorization"). Reads are synchronous; writes go out asynchronously but strictly in
-// the order they were asked for, and reads see the latest value at once.
+// item "authorization"). The stored token is read asynchronously (a keyring may take seconds
+// to answer, and the window must not freeze meanwhile): loadToken() starts the read and
+// whenTokenLoaded() waits for it. Writes go out asynchronously but strictly in the order they
+// were asked for, and token() sees the latest value at once.
 class KTCredentialStore : public QObject {
     Q_OBJECT
 public:
@@ -24,13 +29,21 @@ public:
     explicit KTCredentialStore(std::unique_ptr<KTCredentialBackend> backend, QObject *parent = nullptr);
     ~KTCredentialStore() override;
 
-    // Empty when none is stored (or the store cannot be reached).
-    QString token();
+    // Empty when none is stored, the store cannot be reached, or the read has not ended yet.
+    QString token() const { return m_token.value_or(QString()); }
     void setToken(const QString &token);
     void removeToken();
 
-    // Whether the secure store works; asks it once when that is not known yet.
-    bool isAvailable();
+    // Starts reading the stored token unless it is known or a read is under way.
+    void loadToken();
+    bool isReading() const { return m_reading; }
+    // Runs `fn` once no read is under way any more: at once when the token is known or cannot
+    // be read, else after the read that this starts (or the one under way). Nothing runs when
+    // `context` is destroyed first.
+    void whenTokenLoaded(QObject *context, std::function<void()> fn);
+
+    // Whether the secure store works, as far as it has answered (true until it fails).
+    bool isAvailable() const { return !m_unavailable && m_backend; }
 
     bool hasPendingWrites() const { return m_busy || !m_queue.empty(); }
     // Runs the event loop until every queued write has finished; false on time-out.
@@ -49,7 +62,7 @@ private:
         bool remove = false;
         QString value;
     };
-    void readFromBackend();
+    void finishRead(const KTCredentialBackend::ReadResult &result);
     void enqueue(Operation op);
     void startNext();
     void markUnavailable();
@@ -57,10 +70,15 @@ private:
     std::unique_ptr<KTCredentialBackend> m_backend;
     std::optional<QString> m_token; // the latest value, once read or written
     std::deque<Operation> m_queue;
+    struct Waiter {
+        QPointer<QObject> context;
+        bool hasContext = false;
+        std::function<void()> fn;
+    };
+    std::vector<Waiter> m_waiters;
     bool m_busy = false;
     bool m_reading = false;
     bool m_unavailable = false;
-    bool m_availabilityKnown = false;
     bool m_unavailablePosted = false;
     quint64 m_generation = 0; // tells callbacks of a swapped-out backend apart
 };

@@ -1,5 +1,6 @@
 #include "KTError.h"
 
+#include "KTNetworkGateway.h"
 #include "KTReachability.h"
 
 KTError KTError::fromNetworkError(QNetworkReply::NetworkError error, int httpStatus,
@@ -37,6 +38,8 @@ KTError KTError::fromNetworkError(QNetworkReply::NetworkError error, int httpSta
 
 KTError KTError::fromReply(QNetworkReply *reply, bool cancelledByUs)
 {
+    if (KTNetworkGateway::replyTooLarge(reply))
+        return {DataLengthExceedsMaximum, QStringLiteral("The server's reply is larger than the client accepts.")};
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     return fromNetworkError(reply->error(), status, reply->errorString(), cancelledByUs);
 }
@@ -44,4 +47,9 @@ KTError KTError::fromReply(QNetworkReply *reply, bool cancelledByUs)
 KTError KTError::cannotParseResponse()
 {
     return {CannotParseResponse, QStringLiteral("The server's reply could not be read.")};
+}
+
+KTError KTError::badURL()
+{
+    return {BadURL, QStringLiteral("The address leaves the service the request was meant for.")};
 }

@@ -1,9 +1,9 @@
 #include "KTImageLoader.h"
 
+#include "KTNetworkGateway.h"
+
 #include <QCoreApplication>
 #include <QLabel>
-#include <QNetworkAccessManager>
-#include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QStandardPaths>
 
@@ -23,8 +23,7 @@ KTImageLoader &KTImageLoader::sharedInstance()
     static QPointer<KTImageLoader> instance;
     if (!instance) {
         instance = new KTImageLoader(QCoreApplication::instance());
-        // Gone before the application object is torn down: a network manager deleted
-        // during that teardown can crash in its worker thread.
+        // Gone before the application object is torn down, with the replies it still waits for.
         qAddPostRoutine([] { delete instance.data(); });
     }
     return *instance;
@@ -41,15 +40,10 @@ QString KTImageLoader::diskCacheDirectory()
         + QStringLiteral("/harborvale/images");
 }
 
-void KTImageLoader::ensureManager()
+void KTImageLoader::ensureDiskCache()
 {
-    if (m_manager)
-        return;
-    m_manager = new QNetworkAccessManager(this);
-    auto *cache = new QNetworkDiskCache(m_manager);
-    cache->setCacheDirectory(diskCacheDirectory());
-    cache->setMaximumCacheSize(kDiskCacheBytes);
-    m_manager->setCache(cache);
+    // Only requests that ask for the cache (ours) use it.
+    KTNetworkGateway::sharedInstance().enableDiskCache(diskCacheDirectory(), kDiskCacheBytes);
 }
 
 void KTImageLoader::setImage(QLabel *label, const QUrl &url, const QPixmap &placeholder)
@@ -83,12 +77,9 @@ void KTImageLoader::loadImage(const QUrl &url, QObject *context, Completion comp
         notify(waiter, *cached);
         return;
     }
-    if (url.isLocalFile() || url.scheme() == QLatin1String("qrc")) {
-        const QString path = url.isLocalFile() ? url.toLocalFile() : u':' + url.path();
-        const QPixmap pixmap(path);
-        if (!pixmap.isNull())
-            m_memory.insert(url, new QPixmap(pixmap), costOf(pixmap));
-        notify(waiter, pixmap);
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        notify(waiter, QPixmap());
         return;
     }
 
@@ -99,11 +90,12 @@ void KTImageLoader::loadImage(const QUrl &url, QObject *context, Completion comp
         return;
     }
     m_pending.insert(url, {waiter});
-    ensureManager();
+    ensureDiskCache();
     QNetworkRequest request(url);
     request.setTransferTimeout(m_timeoutMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-    QNetworkReply *reply = m_manager->get(request);
+    QNetworkReply *reply = KTNetworkGateway::sharedInstance().get(request);
+    KTNetworkGateway::abortWith(reply, this);
     connect(reply, &QNetworkReply::finished, this, [this, url, reply] { finish(url, reply); });
 }
 
@@ -111,8 +103,7 @@ void KTImageLoader::finish(const QUrl &url, QNetworkReply *reply)
 {
     reply->deleteLater();
     QPixmap pixmap;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::NoError && (status == 0 || (status >= 200 && status < 300)))
+    if (KTNetworkGateway::succeeded(reply))
         pixmap.loadFromData(reply->readAll());
     if (!pixmap.isNull())
         m_memory.insert(url, new QPixmap(pixmap), costOf(pixmap));

@@ -9,12 +9,13 @@
 #include <functional>
 
 class QLabel;
-class QNetworkAccessManager;
 class QNetworkReply;
 
 // Loads pictures by address for image views: a placeholder at once, the picture when it
 // arrives. Pictures are kept in memory and in a disk cache under $XDG_CACHE_HOME/harborvale.
-// Every request has a time-out; nothing happens to a view that is gone by then.
+// Every request has a time-out and a bound on its size; nothing happens to a view that is
+// gone by then. The addresses come from server data, so only http and https are fetched:
+// anything else (a local file, a resource) gives no picture.
 class KTImageLoader : public QObject {
     Q_OBJECT
 public:
@@ -26,7 +27,8 @@ public:
     // Shows `placeholder` and then the picture. Asking the same label for another address
     // later wins over a reply still on its way for an earlier one.
     void setImage(QLabel *label, const QUrl &url, const QPixmap &placeholder = QPixmap());
-    // Runs `completion` with the picture, at once when it is in memory or a local file.
+    // Runs `completion` with the picture: at once when it is in memory or the address is not
+    // one that is fetched.
     // Nothing runs when `context` is given and destroyed first.
     void loadImage(const QUrl &url, QObject *context, Completion completion);
 
@@ -42,11 +44,10 @@ private:
         bool hasContext = false;
         Completion completion;
     };
-    void ensureManager();
+    void ensureDiskCache();
     void finish(const QUrl &url, QNetworkReply *reply);
     static void notify(const Waiter &waiter, const QPixmap &pixmap);
 
-    QNetworkAccessManager *m_manager = nullptr;
     QCache<QUrl, QPixmap> m_memory;
     QHash<QUrl, QList<Waiter>> m_pending;
     int m_timeoutMs = 30000;

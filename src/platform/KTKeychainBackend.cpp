@@ -1,6 +1,5 @@
 #include "KTKeychainBackend.h"
 
-#include <QEventLoop>
 #include <QTimer>
 #include <memory>
 #include <qt6keychain/keychain.h>
@@ -37,24 +36,27 @@ JobT *makeJob(const QString &service, const QString &key)
 
 KTKeychainBackend::KTKeychainBackend(const QString &service) : m_service(service) {}
 
-KTCredentialBackend::ReadResult KTKeychainBackend::read(const QString &key)
+void KTKeychainBackend::read(const QString &key, ReadDone done)
 {
     auto *job = makeJob<QKeychain::ReadPasswordJob>(m_service, key);
-    auto result = std::make_shared<ReadResult>();
-    auto finished = std::make_shared<bool>(false);
-    QEventLoop loop;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&loop, result, finished](QKeychain::Job *j) {
-        result->status = statusOf(j->error());
-        if (result->status == Status::Ok)
-            result->value = static_cast<QKeychain::ReadPasswordJob *>(j)->textData();
-        *finished = true;
-        loop.quit();
+    // Whichever comes first, the answer or the time-out, answers; the other finds it gone.
+    auto pending = std::make_shared<ReadDone>(std::move(done));
+    auto answer = [pending](const ReadResult &result) {
+        if (!*pending)
+            return;
+        const ReadDone once = std::move(*pending);
+        *pending = nullptr;
+        once(result);
+    };
+    QObject::connect(job, &QKeychain::Job::finished, job, [answer](QKeychain::Job *j) {
+        ReadResult result;
+        result.status = statusOf(j->error());
+        if (result.status == Status::Ok)
+            result.value = static_cast<QKeychain::ReadPasswordJob *>(j)->textData();
+        answer(result);
     });
-    QTimer::singleShot(m_readTimeoutMs, &loop, &QEventLoop::quit);
+    QTimer::singleShot(m_readTimeoutMs, job, [answer] { answer({Status::Unavailable, {}}); });
     job->start();
-    if (!*finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return *result; // Unavailable when the time ran out
 }
 
 void KTKeychainBackend::write(const QString &key, const QString &value, Done done)

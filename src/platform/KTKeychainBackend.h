@@ -7,7 +7,7 @@ class KTKeychainBackend : public KTCredentialBackend {
 public:
     explicit KTKeychainBackend(const QString &service = QStringLiteral("harborvale"));
 
-    ReadResult read(const QString &key) override;
+    void read(const QString &key, ReadDone done) override;
     void write(const QString &key, const QString &value, Done done) override;
     void remove(const QString &key, Done done) override;
 

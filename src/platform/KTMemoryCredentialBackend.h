@@ -5,21 +5,40 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <memory>
+#include <vector>
 
 // A credential backend held in memory, for tests and demos. `available` false behaves
-// like a desktop without a Secret Service.
+// like a desktop without a Secret Service. Reads answer on a later turn of the event loop,
+// or only on releaseReads() while holdReads is set (a keyring that is slow to answer).
 class KTMemoryCredentialBackend : public KTCredentialBackend {
 public:
     explicit KTMemoryCredentialBackend(bool available = true) : m_available(available) {}
 
-    ReadResult read(const QString &key) override
+    void read(const QString &key, ReadDone done) override
     {
         ++reads;
-        if (!m_available)
-            return {Status::Unavailable, {}};
-        if (!values.contains(key))
-            return {Status::NotFound, {}};
-        return {Status::Ok, values.value(key)};
+        m_heldReads.push_back([this, key, done = std::move(done)] {
+            if (!m_available)
+                done({Status::Unavailable, {}});
+            else if (!values.contains(key))
+                done({Status::NotFound, {}});
+            else
+                done({Status::Ok, values.value(key)});
+        });
+        if (!holdReads)
+            KTDispatch::async(QCoreApplication::instance(), [this, life = std::weak_ptr<char>(m_life)] {
+                if (!life.expired())
+                    releaseReads();
+            });
+    }
+    // Answers the reads asked for so far.
+    void releaseReads()
+    {
+        std::vector<std::function<void()>> reads;
+        reads.swap(m_heldReads);
+        for (const auto &answer : reads)
+            answer();
     }
     void write(const QString &key, const QString &value, Done done) override
     {
@@ -34,12 +53,16 @@ public:
 
     QHash<QString, QString> values;
     int reads = 0;
+    bool holdReads = false;
 
 private:
     void finishLater(std::function<void()> apply, Done done)
     {
         const bool available = m_available;
-        KTDispatch::async(QCoreApplication::instance(), [apply = std::move(apply), done = std::move(done), available] {
+        KTDispatch::async(QCoreApplication::instance(), [apply = std::move(apply), done = std::move(done), available,
+                                                         life = std::weak_ptr<char>(m_life)] {
+            if (life.expired())
+                return; // the backend is gone, and with it whoever asked
             if (available)
                 apply();
             if (done)
@@ -47,4 +70,6 @@ private:
         });
     }
     bool m_available;
+    std::vector<std::function<void()>> m_heldReads;
+    std::shared_ptr<char> m_life = std::make_shared<char>('\0');
 };

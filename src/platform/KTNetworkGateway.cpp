@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
 #include <QNetworkReply>
 
 namespace {
@@ -30,28 +31,48 @@ QNetworkAccessManager *KTNetworkGateway::manager()
     return m_manager;
 }
 
+void KTNetworkGateway::enableDiskCache(const QString &directory, qint64 maximumBytes)
+{
+    if (manager()->cache())
+        return;
+    auto *cache = new QNetworkDiskCache(m_manager);
+    cache->setCacheDirectory(directory);
+    cache->setMaximumCacheSize(maximumBytes);
+    m_manager->setCache(cache);
+}
+
 void KTNetworkGateway::prepare(QNetworkRequest &request)
 {
     if (request.transferTimeout() <= 0)
         request.setTransferTimeout(defaultTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         request.hasRawHeader("Authorization") ? QNetworkRequest::SameOriginRedirectPolicy
-                                                               : QNetworkRequest::NoLessSafeRedirectPolicy);
+    // A caller may ask for a stricter policy than the default; a token forces the strictest.
+    if (request.hasRawHeader("Authorization"))
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    else if (!request.attribute(QNetworkRequest::RedirectPolicyAttribute).isValid())
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    if (!request.attribute(QNetworkRequest::CacheLoadControlAttribute).isValid()) {
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    }
 }
 
 QNetworkReply *KTNetworkGateway::watch(QNetworkReply *reply, qint64 replyLimit)
 {
-    if (replyLimit >= 0) {
-        QPointer<QNetworkReply> guard(reply);
-        connect(reply, &QNetworkReply::downloadProgress, reply, [guard, replyLimit](qint64 received, qint64 total) {
-            if (!guard || guard->property(kTooLargeProperty).toBool())
-                return;
-            if (received > replyLimit || total > replyLimit) {
-                guard->setProperty(kTooLargeProperty, true);
-                guard->abort();
-            }
-        });
-    }
+    if (replyLimit == sharedReplyLimit)
+        replyLimit = m_replyLimit;
+    if (replyLimit < 0)
+        return reply;
+    auto check = [reply, replyLimit](qint64 received) {
+        if (reply->property(kTooLargeProperty).toBool())
+            return;
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (received > replyLimit || (announced.isValid() && announced.toLongLong() > replyLimit)) {
+            reply->setProperty(kTooLargeProperty, true);
+            reply->abort();
+        }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [check] { check(0); });
+    connect(reply, &QNetworkReply::downloadProgress, reply, [check](qint64 received, qint64) { check(received); });
     return reply;
 }
 
@@ -71,14 +92,29 @@ QNetworkReply *KTNetworkGateway::send(const QByteArray &verb, QNetworkRequest re
                                       qint64 replyLimit)
 {
     prepare(request);
-    return watch(manager()->sendCustomRequest(request, verb, body), replyLimit);
+    // Qt treats its own operations better than custom verbs (a GET is sent again when a kept-alive
+    // connection turns out closed; a 302 turns a POST into a GET).
+    QNetworkReply *reply = nullptr;
+    if (verb == "GET" && body.isEmpty())
+        reply = manager()->get(request);
+    else if (verb == "POST")
+        reply = manager()->post(request, body);
+    else if (verb == "PUT")
+        reply = manager()->put(request, body);
+    else if (verb == "DELETE" && body.isEmpty())
+        reply = manager()->deleteResource(request);
+    else
+        reply = manager()->sendCustomRequest(request, verb, body);
+    return watch(reply, replyLimit);
 }
 
 QNetworkReply *KTNetworkGateway::send(const QByteArray &verb, QNetworkRequest request, QHttpMultiPart *multipart,
                                       qint64 replyLimit)
 {
     prepare(request);
-    QNetworkReply *reply = manager()->sendCustomRequest(request, verb, multipart);
+    QNetworkReply *reply = verb == "POST" ? manager()->post(request, multipart)
+        : verb == "PUT"                   ? manager()->put(request, multipart)
+                                          : manager()->sendCustomRequest(request, verb, multipart);
     multipart->setParent(reply);
     return watch(reply, replyLimit);
 }
@@ -86,4 +122,22 @@ QNetworkReply *KTNetworkGateway::send(const QByteArray &verb, QNetworkRequest re
 bool KTNetworkGateway::replyTooLarge(const QNetworkReply *reply)
 {
     return reply && reply->property(kTooLargeProperty).toBool();
+}
+
+bool KTNetworkGateway::succeeded(const QNetworkReply *reply)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return reply->error() == QNetworkReply::NoError && !replyTooLarge(reply) && status >= 200 && status < 300;
+}
+
+void KTNetworkGateway::abortWith(QNetworkReply *reply, QObject *owner)
+{
+    if (!reply || !owner)
+        return;
+    connect(owner, &QObject::destroyed, reply, [reply] {
+        reply->disconnect();
+        if (!reply->isFinished())
+            reply->abort();
+        reply->deleteLater();
+    });
 }

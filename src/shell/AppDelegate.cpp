@@ -80,6 +80,8 @@ KTBaseWindowController *AppDelegate::currentWindowController() const
 
 void AppDelegate::applicationDidFinishLaunching()
 {
+    // The keyring may be slow to answer: its read runs alongside the update check.
+    KTCredentialStore::sharedInstance().loadToken();
     KTUpdateCheck::send(
         this, [this](const KTUpdateCheckResult &result) { handleUpdateAnswer(result); },
         [this] { runNoUpdateFlow(); });
@@ -134,6 +136,7 @@ void AppDelegate::restoreUser()
     path.replace(QStringLiteral("{user_id}"), QString::number(userId));
     path.replace(QStringLiteral("{organization_id}"), KTSettings::sharedInstance().organizationId);
 
+    // Sent once the stored token has been read: the client holds requests until then.
     KTNetAPIClient *client = KTNetAPIClientManager::sharedInstance().defaultClient();
     client->GET(
         path, {},

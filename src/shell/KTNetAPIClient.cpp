@@ -2,7 +2,9 @@
 
 #include "KTUploadTask.h"
 #include "platform/KTCredentialStore.h"
+#include "platform/KTDispatch.h"
 #include "platform/KTJsonValue.h"
+#include "platform/KTNetworkGateway.h"
 #include "platform/KTNotificationCenter.h"
 
 #include <QJsonDocument>
@@ -82,9 +84,22 @@ QString messageOfBody(const QByteArray &body)
 
 KTNetAPIClient::KTNetAPIClient(const QUrl &baseURL, QObject *parent) : QObject(parent), m_baseURL(baseURL)
 {
+    m_waitingForToken = true;
+    KTCredentialStore::sharedInstance().whenTokenLoaded(this, [this] { takeStoredToken(); });
+}
+
+void KTNetAPIClient::takeStoredToken()
+{
     const QString token = KTCredentialStore::sharedInstance().token();
     if (!token.isEmpty())
         m_authorization = token.toUtf8();
+    m_waitingForToken = false;
+    // A request sent from a callback below waits behind the ones already held.
+    while (!m_waiting.empty()) {
+        const std::function<void()> sendHeld = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        sendHeld();
+    }
 }
 
 KTNetAPIClient::~KTNetAPIClient() = default;
@@ -114,7 +129,12 @@ QUrl KTNetAPIClient::urlForPath(const QString &path) const
     if (!base.path().endsWith(u'/'))
         base.setPath(base.path() + u'/');
     const QUrl relative = QUrl::fromEncoded(QUrl::toPercentEncoding(path, kPathAllowed), QUrl::StrictMode);
-    return base.resolved(relative);
+    const QUrl url = base.resolved(relative);
+    // "http://elsewhere/x" and "//elsewhere/x" would carry the token to another host.
+    if (!relative.scheme().isEmpty() || relative.toString(QUrl::FullyEncoded).startsWith(QLatin1String("//"))
+        || url.scheme() != base.scheme() || url.host() != base.host() || url.port() != base.port())
+        return {};
+    return url;
 }
 
 void KTNetAPIClient::applyHeaders(QNetworkRequest &request) const
@@ -126,6 +146,8 @@ void KTNetAPIClient::applyHeaders(QNetworkRequest &request) const
         request.setRawHeader("Authorization", m_authorization);
     request.setRawHeader("Referer", m_baseURL.toString(QUrl::FullyEncoded).toUtf8());
     request.setTransferTimeout(m_timeoutMs);
+    // Even without a token: a sign-in's password must not follow a redirect elsewhere either.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
 }
 
 void KTNetAPIClient::requestDataWithPath(const QString &path, const QVariantMap &params, int methodType,
@@ -135,7 +157,30 @@ void KTNetAPIClient::requestDataWithPath(const QString &path, const QVariantMap 
     if (path.isEmpty() || methodType < MethodGET || methodType > MethodDELETE)
         return;
 
-    QUrl url = urlForPath(path);
+    ++m_pending;
+    Callbacks callbacks{std::move(success), std::move(fail), std::move(done), QPointer<QObject>(context),
+                        context != nullptr};
+    const QUrl url = urlForPath(path);
+    if (url.isEmpty()) {
+        // Failing later, as a reply would, keeps the caller's code after this call first.
+        KTDispatch::async(this, [this, callbacks = std::move(callbacks)] { refuse(callbacks); });
+        return;
+    }
+    if (m_waitingForToken) {
+        m_waiting.push_back([this, url, params, methodType, callbacks = std::move(callbacks)] {
+            if (callbacks.alive())
+                send(url, params, methodType, callbacks);
+            else
+                requestEnded(); // nobody is left to hear the answer
+        });
+        return;
+    }
+    send(url, params, methodType, callbacks);
+}
+
+void KTNetAPIClient::send(const QUrl &target, const QVariantMap &params, int methodType, const Callbacks &callbacks)
+{
+    QUrl url = target;
     const bool paramsInQuery = methodType == MethodGET || methodType == MethodDELETE;
     if (paramsInQuery && !params.isEmpty()) {
         const QByteArray query = queryString(params);
@@ -145,26 +190,29 @@ void KTNetAPIClient::requestDataWithPath(const QString &path, const QVariantMap 
     QNetworkRequest request(url);
     applyHeaders(request);
 
-    QNetworkReply *reply = nullptr;
-    switch (methodType) {
-    case MethodGET:
-        reply = m_manager.get(request);
-        break;
-    case MethodDELETE:
-        reply = m_manager.deleteResource(request);
-        break;
-    default: {
-        const QByteArray body = QJsonDocument(QJsonObject::fromVariantMap(params)).toJson(QJsonDocument::Compact);
-        reply = methodType == MethodPOST ? m_manager.post(request, body) : m_manager.put(request, body);
-        break;
-    }
-    }
+    static const QByteArray verbs[] = {"GET", "POST", "PUT", "DELETE"};
+    const QByteArray body = paramsInQuery
+        ? QByteArray()
+        : QJsonDocument(QJsonObject::fromVariantMap(params)).toJson(QJsonDocument::Compact);
+    QNetworkReply *reply = KTNetworkGateway::sharedInstance().send(verbs[methodType], request, body);
+    KTNetworkGateway::abortWith(reply, this);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, callbacks] { finishRequest(reply, callbacks); });
+}
 
-    ++m_pending;
-    Callbacks callbacks{std::move(success), std::move(fail), std::move(done), QPointer<QObject>(context),
-                        context != nullptr};
-    connect(reply, &QNetworkReply::finished, this,
-            [this, reply, callbacks = std::move(callbacks)] { finishRequest(reply, callbacks); });
+void KTNetAPIClient::refuse(const Callbacks &cb)
+{
+    requestEnded();
+    if (cb.fail && cb.alive())
+        cb.fail(0, QString(), KTError::badURL());
+    if (cb.done && cb.alive())
+        cb.done();
+}
+
+void KTNetAPIClient::requestEnded()
+{
+    --m_pending;
+    if (m_deleteWhenIdle && m_pending == 0)
+        deleteLater();
 }
 
 int KTNetAPIClient::getHttpStatusCode(QNetworkReply *reply)
@@ -189,13 +237,12 @@ void KTNetAPIClient::resetAuthorizationHeader(QNetworkReply *reply)
 void KTNetAPIClient::finishRequest(QNetworkReply *reply, const Callbacks &cb)
 {
     reply->deleteLater();
-    --m_pending;
-    if (m_deleteWhenIdle && m_pending == 0)
-        deleteLater();
+    requestEnded();
 
     const int status = getHttpStatusCode(reply);
-    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray(); // closed after an abort
-    const bool httpSuccess = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
+    // Closed after an abort; past the bound it is no answer to read.
+    const QByteArray body = reply->isOpen() && !KTNetworkGateway::replyTooLarge(reply) ? reply->readAll() : QByteArray();
+    const bool httpSuccess = KTNetworkGateway::succeeded(reply);
 
     auto runFail = [&cb](int failStatus, const QString &message, const KTError &error) {
         if (cb.fail && cb.alive())

@@ -3,12 +3,12 @@
 #include "platform/KTError.h"
 
 #include <QJsonValue>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
+#include <deque>
 #include <functional>
 
 class QNetworkReply;
@@ -30,6 +30,8 @@ struct KTUploadAttachment {
 // The REST service's client: JSON in and out, the service's envelope {"code", "data", "msg"},
 // the sign-in token handed from every successful reply into later requests, and HTTP 401
 // announced through HttpUnauthorizedNotification. All callbacks run on the GUI thread.
+// Requests never leave the REST service's origin: a path that names another address is
+// refused, and redirects stay within the origin, so the token reaches no other host.
 class KTNetAPIClient : public QObject {
     Q_OBJECT
 public:
@@ -37,7 +39,8 @@ public:
     static constexpr int defaultTimeoutMs = 15000;
     static constexpr int defaultUploadTimeoutMs = 120000;
 
-    // Reads the stored sign-in token for the "Authorization" header.
+    // Takes the stored sign-in token for the "Authorization" header. While the credential
+    // store is still reading it, requests wait (in order) instead of going out without it.
     explicit KTNetAPIClient(const QUrl &baseURL, QObject *parent = nullptr);
     ~KTNetAPIClient() override;
 
@@ -49,7 +52,10 @@ public:
     void clearAuthorization() { m_authorization.clear(); }
 
     // Sends one request. An empty path or a method type outside 0..3 sends nothing and calls
-    // nothing. When `context` is given and destroyed before the reply, no callback runs.
+    // nothing. A path that is a whole address (scheme or host of its own) sends nothing and
+    // fails with status 0 and KTError::BadURL. A reply body past the network gateway's bound
+    // fails with KTError::DataLengthExceedsMaximum. When `context` is given and destroyed
+    // before the reply, no callback runs.
     void requestDataWithPath(const QString &path, const QVariantMap &params, int methodType,
                              KTSuccessBlock success, KTFailBlock fail, KTDefaultBlock done,
                              QObject *context = nullptr);
@@ -63,7 +69,9 @@ public:
     // Multipart uploads to the upload server (settings' upload base address + "api/v1/upload"),
     // without the REST headers. `done` runs once, before the call returns. Success hands over
     // the whole decoded reply; failure the HTTP status (0 without a response), "上传失败" and
-    // the error. When `context` is given and destroyed before the reply, no callback runs.
+    // the error. A file that cannot be read or an attachment that cannot be fetched fails the
+    // upload (status 0) before anything is sent. When `context` is given and destroyed before
+    // the reply, no callback runs.
     static void uploadHomeworkWithParams(const QVariantMap &params, const QStringList &images,
                                          const QStringList &audios, const QList<KTUploadAttachment> &attaches,
                                          KTSuccessBlock success, KTFailBlock fail, KTDefaultBlock done,
@@ -76,21 +84,30 @@ public:
     static int uploadTimeout();
     static void setUploadTimeoutForTesting(int ms);
 
+    // Requests sent or waiting for the stored token, whose callbacks have not run yet.
     int pendingRequests() const { return m_pending; }
+    // Whether requests wait for the credential store's read of the token.
+    bool isWaitingForToken() const { return m_waitingForToken; }
     // Deletes the client once its pending requests have called back (a replaced default client).
     void deleteWhenIdle();
 
 private:
     struct Callbacks;
+    // Null when the path would leave the base address's origin.
     QUrl urlForPath(const QString &path) const;
     void applyHeaders(QNetworkRequest &request) const;
+    void send(const QUrl &url, const QVariantMap &params, int methodType, const Callbacks &callbacks);
+    void takeStoredToken();
+    void refuse(const Callbacks &callbacks);
+    void requestEnded();
     void finishRequest(QNetworkReply *reply, const Callbacks &callbacks);
     static int getHttpStatusCode(QNetworkReply *reply);
     void resetAuthorizationHeader(QNetworkReply *reply);
 
-    QNetworkAccessManager m_manager;
     QUrl m_baseURL;
     QByteArray m_authorization;
+    bool m_waitingForToken = false;
+    std::deque<std::function<void()>> m_waiting; // requests held until the token is read
     int m_timeoutMs = defaultTimeoutMs;
     int m_pending = 0;
     bool m_deleteWhenIdle = false;

@@ -1,13 +1,15 @@
 #include "KTUploadTask.h"
 
+#include "platform/KTDispatch.h"
+#include "platform/KTNetworkGateway.h"
 #include "platform/KTSettings.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 
 namespace {
@@ -30,6 +32,8 @@ QString localPathOf(QString address)
 {
     return address.remove(QLatin1String("file://"));
 }
+
+const QString kFailMessage = QStringLiteral("上传失败");
 
 } // namespace
 
@@ -65,8 +69,7 @@ void KTUploadTask::start(const QVariantMap &params, const QStringList &images, c
 
 KTUploadTask::KTUploadTask(const QVariantMap &params, KTSuccessBlock success, KTFailBlock fail,
                            QObject *context, int timeoutMs)
-    : m_manager(new QNetworkAccessManager(this)),
-      m_params(params),
+    : m_params(params),
       m_timeoutMs(timeoutMs),
       m_success(std::move(success)),
       m_fail(std::move(fail)),
@@ -77,30 +80,41 @@ KTUploadTask::KTUploadTask(const QVariantMap &params, KTSuccessBlock success, KT
 
 void KTUploadTask::addLocalPart(const QString &fileName, const QString &path)
 {
-    // An unreadable file still yields its (empty) part, so the reply's list keeps the
-    // caller's order.
-    Part part{fileName, nullptr, {}};
+    if (m_failed)
+        return;
     auto *file = new QFile(path, this);
-    if (file->open(QIODevice::ReadOnly))
-        part.file = file;
-    else
+    if (!file->open(QIODevice::ReadOnly)) {
+        const bool exists = QFileInfo::exists(path);
         delete file;
-    m_parts.append(part);
+        failBeforeSending({exists ? KTError::NoPermissionsToReadFile : KTError::FileDoesNotExist,
+                           QStringLiteral("Cannot read the file for \"%1\".").arg(fileName)});
+        return;
+    }
+    m_parts.append(Part{fileName, file, {}});
 }
 
 void KTUploadTask::addRemotePart(const QString &fileName, const QUrl &url)
 {
+    if (m_failed)
+        return;
     const qsizetype index = m_parts.size();
     m_parts.append(Part{fileName, nullptr, {}});
     ++m_downloadsLeft;
     QNetworkRequest request(url);
     request.setTransferTimeout(m_timeoutMs);
-    QNetworkReply *reply = m_manager->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, index] {
+    QNetworkReply *reply = KTNetworkGateway::sharedInstance().get(request);
+    KTNetworkGateway::abortWith(reply, this);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, index, fileName] {
         reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300)
-            m_parts[index].data = reply->readAll();
+        if (m_failed)
+            return;
+        if (!KTNetworkGateway::succeeded(reply)) {
+            KTError error = KTError::fromReply(reply);
+            error.description = QStringLiteral("Cannot fetch the attachment \"%1\": %2").arg(fileName, error.description);
+            failBeforeSending(error);
+            return;
+        }
+        m_parts[index].data = reply->readAll();
         --m_downloadsLeft;
         sendWhenReady();
     });
@@ -108,8 +122,21 @@ void KTUploadTask::addRemotePart(const QString &fileName, const QUrl &url)
 
 void KTUploadTask::sendWhenReady()
 {
-    if (m_downloadsLeft == 0)
+    if (!m_failed && m_downloadsLeft == 0)
         send();
+}
+
+void KTUploadTask::failBeforeSending(const KTError &error)
+{
+    if (m_failed)
+        return;
+    m_failed = true;
+    // Later, as a reply would: the caller's completion has run and its code after the call too.
+    KTDispatch::async(this, [this, error] {
+        deleteLater(); // stops the attachments still on their way
+        if (m_fail && isContextAlive())
+            m_fail(0, kFailMessage, error);
+    });
 }
 
 void KTUploadTask::send()
@@ -137,25 +164,26 @@ void KTUploadTask::send()
 
     QNetworkRequest request(uploadUrl());
     request.setTransferTimeout(m_timeoutMs);
-    QNetworkReply *reply = m_manager->post(request, multiPart);
-    multiPart->setParent(reply);
+    QNetworkReply *reply = KTNetworkGateway::sharedInstance().send("POST", request, multiPart);
+    KTNetworkGateway::abortWith(reply, this);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
 }
 
 void KTUploadTask::finish(QNetworkReply *reply)
 {
-    deleteLater(); // takes the manager and the reply with it
-    const bool alive = !m_hasContext || m_context;
+    deleteLater();
+    reply->deleteLater();
+    const bool alive = isContextAlive();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray(); // closed after an abort
-    const QString failMessage = QStringLiteral("上传失败");
+    // Closed after an abort; past the bound it is no answer to read.
+    const QByteArray body = reply->isOpen() && !KTNetworkGateway::replyTooLarge(reply) ? reply->readAll() : QByteArray();
 
-    if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
+    if (KTNetworkGateway::succeeded(reply)) {
         QJsonParseError parseError;
         const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
         if (body.isEmpty() || parseError.error != QJsonParseError::NoError) {
             if (m_fail && alive)
-                m_fail(status, failMessage, KTError::cannotParseResponse());
+                m_fail(status, kFailMessage, KTError::cannotParseResponse());
             return;
         }
         const QJsonValue value = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
@@ -164,5 +192,5 @@ void KTUploadTask::finish(QNetworkReply *reply)
         return;
     }
     if (m_fail && alive)
-        m_fail(status, failMessage, KTError::fromReply(reply));
+        m_fail(status, kFailMessage, KTError::fromReply(reply));
 }

@@ -6,12 +6,12 @@
 #include <QPointer>
 
 class QFile;
-class QNetworkAccessManager;
 class QNetworkReply;
 
-// One multipart upload to the upload server, with a network manager of its own that lives
-// exactly as long as the upload. Remote attachments are downloaded first; the task deletes
-// itself once the reply has been handed over.
+// One multipart upload to the upload server, through the network gateway. Remote attachments
+// are downloaded first; the task deletes itself once the reply has been handed over. A file
+// that cannot be read or an attachment that cannot be fetched fails the whole upload before
+// anything is sent: a part sent empty would lose the student's work without a word.
 class KTUploadTask : public QObject {
     Q_OBJECT
 public:
@@ -34,12 +34,14 @@ private:
     void addRemotePart(const QString &fileName, const QUrl &url);
     void sendWhenReady();
     void send();
+    void failBeforeSending(const KTError &error);
     void finish(QNetworkReply *reply);
+    bool isContextAlive() const { return !m_hasContext || m_context; }
 
-    QNetworkAccessManager *m_manager;
     QVariantMap m_params;
     QList<Part> m_parts;
     int m_downloadsLeft = 0;
+    bool m_failed = false;
     int m_timeoutMs;
     KTSuccessBlock m_success;
     KTFailBlock m_fail;

@@ -1,6 +1,7 @@
 #include "KTLessonRouter.h"
 
 #include "platform/KTDispatch.h"
+#include "platform/KTNetworkGateway.h"
 #include "platform/KTSettings.h"
 #include "shell/KTBaseNavigationController.h"
 #include "shell/KTBundle.h"
@@ -50,11 +51,7 @@ KTLessonRouter::KTLessonRouter(KTBaseViewController *screen, KTMeetingViewContro
 
 KTLessonRouter::~KTLessonRouter()
 {
-    if (m_probeReply) {
-        m_probeReply->disconnect(this);
-        if (m_probeReply->error() == QNetworkReply::NoError)
-            m_probeReply->abort();
-    }
+    releaseProbeReply(0);
 }
 
 void KTLessonRouter::setScreenFactory(std::unique_ptr<KTLessonScreenFactory> factory)
@@ -151,9 +148,10 @@ void KTLessonRouter::probe(const QUrl &url, std::function<void(int status)> answ
         KTDispatch::async(this, [this] { finishProbe(0); });
         return;
     }
-    // The probe timer bounds the whole exchange, so no transfer time-out of its own is set.
+    // The probe timer bounds the whole exchange; the request's own time-out is never shorter.
     QNetworkRequest request(url);
-    QNetworkReply *reply = m_manager.get(request);
+    request.setTransferTimeout(qMax(m_probeTimeoutMs, KTNetworkGateway::defaultTimeoutMs));
+    QNetworkReply *reply = KTNetworkGateway::sharedInstance().get(request);
     m_probeReply = reply;
     // Only the status counts: it is known once the headers are in, so a long body is not read.
     auto decide = [this, reply] {
@@ -167,6 +165,27 @@ void KTLessonRouter::probe(const QUrl &url, std::function<void(int status)> answ
     connect(reply, &QNetworkReply::finished, this, decide);
 }
 
+void KTLessonRouter::releaseProbeReply(int status)
+{
+    QNetworkReply *reply = m_probeReply;
+    if (!reply)
+        return;
+    m_probeReply = nullptr;
+    reply->disconnect(this);
+    const bool errorStatus = status >= 400;
+    if (reply->isFinished()) {
+        reply->deleteLater();
+    } else if (!errorStatus && reply->error() == QNetworkReply::NoError) {
+        // The rest of a body that may be long (or never come) is of no use.
+        reply->abort();
+        reply->deleteLater();
+    } else {
+        // An error status: the reply ends by itself once its short body is in, and aborting
+        // it now would race the network layer's own error report.
+        connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    }
+}
+
 void KTLessonRouter::finishProbe(int status)
 {
     if (!isProbePending())
@@ -174,22 +193,7 @@ void KTLessonRouter::finishProbe(int status)
     m_probeWithoutRequest = false;
     if (m_probeTimer)
         m_probeTimer->stop();
-    if (QNetworkReply *reply = m_probeReply) {
-        m_probeReply = nullptr;
-        reply->disconnect(this);
-        const bool errorStatus = status >= 400;
-        if (reply->isFinished()) {
-            reply->deleteLater();
-        } else if (!errorStatus && reply->error() == QNetworkReply::NoError) {
-            // The rest of a body that may be long (or never come) is of no use.
-            reply->abort();
-            reply->deleteLater();
-        } else {
-            // An error status: the reply ends by itself once its short body is in, and aborting
-            // it now would race the network layer's own error report.
-            connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-        }
-    }
+    releaseProbeReply(status);
     auto answered = std::move(m_probeAnswered);
     m_probeAnswered = nullptr;
     const QUrl url = m_probeUrl;

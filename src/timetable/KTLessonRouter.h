@@ -4,7 +4,6 @@
 #include "timetable/models/KTLessonModel.h"
 
 #include <QDateTime>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
@@ -77,13 +76,14 @@ signals:
 private:
     void probe(const QUrl &url, std::function<void(int status)> answered);
     void finishProbe(int status);
+    // Lets go of the probe's reply without waiting for the rest of its body.
+    void releaseProbeReply(int status);
     void push(KTBaseViewController *controller);
     bool isScreenOnTop() const;
 
     QPointer<KTBaseViewController> m_screen;
     KTMeetingViewControllerDelegate *m_meetingDelegate = nullptr;
     std::unique_ptr<KTLessonScreenFactory> m_factory;
-    QNetworkAccessManager m_manager;
     QPointer<QNetworkReply> m_probeReply;
     bool m_probeWithoutRequest = false;
     QUrl m_probeUrl;

@@ -1,9 +1,9 @@
 #include "KTUpdateCheck.h"
 
+#include "platform/KTNetworkGateway.h"
 #include "platform/KTSettings.h"
 
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -40,24 +40,19 @@ QUrl KTUpdateCheck::requestUrl()
 void KTUpdateCheck::send(QObject *context, std::function<void(const KTUpdateCheckResult &)> onAnswer,
                          std::function<void()> onFailure)
 {
-    // A client of its own for this one request; it goes away with the reply.
-    auto *manager = new QNetworkAccessManager;
     QNetworkRequest request(requestUrl());
     request.setTransferTimeout(timeout());
-    QNetworkReply *reply = manager->get(request);
+    QNetworkReply *reply = KTNetworkGateway::sharedInstance().get(request);
     QPointer<QObject> guard(context);
     const bool hasContext = context != nullptr;
-    if (context)
-        QObject::connect(context, &QObject::destroyed, reply, &QNetworkReply::abort);
-    QObject::connect(reply, &QNetworkReply::finished, manager,
-                     [manager, reply, guard, hasContext, onAnswer = std::move(onAnswer),
+    KTNetworkGateway::abortWith(reply, context);
+    QObject::connect(reply, &QNetworkReply::finished, reply,
+                     [reply, guard, hasContext, onAnswer = std::move(onAnswer),
                       onFailure = std::move(onFailure)] {
                          reply->deleteLater();
-                         manager->deleteLater();
                          if (hasContext && !guard)
                              return;
-                         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-                         bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
+                         bool ok = KTNetworkGateway::succeeded(reply);
                          QJsonObject object;
                          if (ok) {
                              QJsonParseError error;

@@ -2,11 +2,11 @@
 
 #include "KTInstallerVerifier.h"
 #include "platform/KTDispatch.h"
+#include "platform/KTNetworkGateway.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStandardPaths>
@@ -105,10 +105,11 @@ void KTUpdateDownload::start()
         return;
     }
 
-    m_manager = new QNetworkAccessManager(this);
     QNetworkRequest request(m_url);
     request.setTransferTimeout(stallTimeout());
-    m_reply = m_manager->get(request);
+    // Written to disk as it arrives: a package has no size bound of its own.
+    m_reply = KTNetworkGateway::sharedInstance().get(request, KTNetworkGateway::unlimitedReply);
+    KTNetworkGateway::abortWith(m_reply, this);
     connect(m_reply, &QNetworkReply::readyRead, this, &KTUpdateDownload::onReadyRead);
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
         if (total > 0)

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QUrl>
 
-class QNetworkAccessManager;
 class QNetworkReply;
 class QTemporaryFile;
 
@@ -61,7 +60,6 @@ private:
     QUrl m_url;
     QString m_folder;
     QString m_fileName;
-    QNetworkAccessManager *m_manager = nullptr;
     QPointer<QNetworkReply> m_reply;
     QTemporaryFile *m_temporary = nullptr;
     bool m_running = false;

@@ -16,6 +16,9 @@ class TestCredentialStore : public QObject {
     {
         // Its own store, so the answer comes from the keyring and not from a cache.
         KTCredentialStore fresh(std::make_unique<KTKeychainBackend>());
+        fresh.loadToken();
+        if (!QTest::qWaitFor([&fresh] { return !fresh.isReading(); }, 5000))
+            return QStringLiteral("<no answer>");
         return fresh.token();
     }
 
@@ -24,7 +27,10 @@ private slots:
     {
         KTNotificationCenter::defaultCenter().addObserver(&m_observer, kNotification_credentialStoreUnavailable,
                                                           [this](const KTNotification &) { ++m_unavailableNotes; });
-        QVERIFY(KTCredentialStore::sharedInstance().isAvailable());
+        KTCredentialStore &store = KTCredentialStore::sharedInstance();
+        store.loadToken();
+        QTRY_VERIFY(!store.isReading());
+        QVERIFY(store.isAvailable());
     }
 
     void roundTrip()
@@ -71,19 +77,49 @@ private slots:
         QCOMPARE(readFresh(), expected);
     }
 
-    void readWaitsForTheKeyring()
+    // The read never blocks: the token is empty until the keyring answers, and whoever waits
+    // for it is called once it has.
+    void readDoesNotBlock()
     {
         {
             KTCredentialStore writer(std::make_unique<KTKeychainBackend>());
             writer.setToken(QStringLiteral("tok-from-elsewhere"));
             QVERIFY(writer.waitForPendingWrites());
         }
-        // A store that has not read yet reads synchronously; so does a client made now.
         KTCredentialStore reader(std::make_unique<KTKeychainBackend>());
-        QCOMPARE(reader.token(), QStringLiteral("tok-from-elsewhere"));
+        QStringList seen;
+        reader.whenTokenLoaded(nullptr, [&] { seen << reader.token(); });
+        auto *context = new QObject;
+        reader.whenTokenLoaded(context, [&] { seen << "destroyed context"; });
+        delete context;
+        QVERIFY(reader.isReading());
+        QCOMPARE(reader.token(), QString());
+        QTRY_VERIFY(!reader.isReading());
+        QCOMPARE(seen, QStringList{"tok-from-elsewhere"});
+        // Known now: at once, without asking the keyring again.
+        reader.whenTokenLoaded(nullptr, [&] { seen << "again"; });
+        QCOMPARE(seen.size(), 2);
+
         KTCredentialStore::sharedInstance().setBackend(std::make_unique<KTKeychainBackend>());
         KTNetAPIClient client(QUrl(QStringLiteral("http://127.0.0.1:9")));
-        QCOMPARE(client.authorization(), QByteArray("tok-from-elsewhere"));
+        QVERIFY(client.isWaitingForToken());
+        QTRY_COMPARE(client.authorization(), QByteArray("tok-from-elsewhere"));
+    }
+
+    // A token set while the read is on its way is newer than what the read brings.
+    void writeDuringTheReadWins()
+    {
+        auto backend = std::make_unique<KTMemoryCredentialBackend>();
+        KTMemoryCredentialBackend *raw = backend.get();
+        raw->values.insert(KTCredentialStore::itemName, QStringLiteral("tok-old"));
+        raw->holdReads = true;
+        KTCredentialStore store(std::move(backend));
+        store.loadToken();
+        store.setToken(QStringLiteral("tok-new"));
+        raw->releaseReads();
+        QVERIFY(!store.isReading());
+        QCOMPARE(store.token(), QStringLiteral("tok-new"));
+        QCOMPARE(raw->reads, 1);
     }
 
     void secretNeverOnDisk()
@@ -101,6 +137,8 @@ private slots:
         auto backend = std::make_unique<KTMemoryCredentialBackend>(false);
         KTMemoryCredentialBackend *raw = backend.get();
         KTCredentialStore store(std::move(backend));
+        store.loadToken();
+        QTRY_VERIFY(!store.isReading());
         QCOMPARE(store.token(), QString());
         QVERIFY(!store.isAvailable());
         store.setToken(QStringLiteral("tok-memory"));

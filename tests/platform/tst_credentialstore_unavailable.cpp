@@ -30,6 +30,8 @@ private slots:
         store.setBackend(std::move(backend));
         QElapsedTimer timer;
         timer.start();
+        store.loadToken();
+        QTRY_VERIFY_WITH_TIMEOUT(!store.isReading(), 5000);
         QCOMPARE(store.token(), QString());
         QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(!store.isAvailable());

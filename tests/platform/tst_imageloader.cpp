@@ -1,6 +1,7 @@
 #include "HttpServer.h"
 #include "HvTest.h"
 #include "platform/KTImageLoader.h"
+#include "platform/KTNetworkGateway.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -138,8 +139,20 @@ private slots:
         QCOMPARE(label.pixmap().size(), QSize(2, 2));
     }
 
-    void localFilesAndEmptyAddresses()
+    // Addresses come from server data: only http and https are fetched, never the disk.
+    void onlyWebAddresses_data()
     {
+        QTest::addColumn<QString>("address"); // "%1": a picture on disk
+        QTest::newRow("file URL") << "file://%1";
+        QTest::newRow("FILE URL") << "FILE://%1";
+        QTest::newRow("bare path") << "%1";
+        QTest::newRow("resource") << "qrc:/images/logo.png";
+        QTest::newRow("empty") << "";
+    }
+
+    void onlyWebAddresses()
+    {
+        QFETCH(QString, address);
         QTemporaryDir dir;
         const QString path = dir.filePath("p.png");
         QFile f(path);
@@ -147,9 +160,44 @@ private slots:
         f.write(png(9, 9));
         f.close();
         QLabel label;
-        loader().setImage(&label, QUrl::fromLocalFile(path), placeholder());
-        QCOMPARE(label.pixmap().size(), QSize(9, 9));
-        loader().setImage(&label, QUrl(), placeholder());
+        loader().setImage(&label, QUrl(address.arg(path)), placeholder());
+        bool called = false;
+        QPixmap result(1, 1);
+        loader().loadImage(QUrl(address.arg(path)), nullptr, [&](const QPixmap &p) {
+            called = true;
+            result = p;
+        });
+        QVERIFY(called); // at once: nothing to wait for
+        QVERIFY(result.isNull());
+        QCOMPARE(label.pixmap().size(), QSize(2, 2));
+    }
+
+    void picturePastTheSizeBound()
+    {
+        KTNetworkGateway::sharedInstance().setReplyLimit(4 * 1024);
+        QImage noise(256, 256, QImage::Format_ARGB32);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, qRgba((x * 7919 + y * 104729) % 256, (x * y) % 256, (x ^ y) % 256, 255));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        noise.save(&buffer, "PNG");
+        QVERIFY(bytes.size() > 4 * 1024);
+        m_server.route("GET", "/huge.png", [bytes](const HttpRequest &) {
+            return HttpResponse::bytes(bytes, "image/png");
+        });
+        QLabel label;
+        loader().setImage(&label, url("/huge.png"), placeholder());
+        bool called = false;
+        QPixmap result(1, 1);
+        loader().loadImage(url("/huge.png"), nullptr, [&](const QPixmap &p) {
+            called = true;
+            result = p;
+        });
+        QTRY_VERIFY(called);
+        KTNetworkGateway::sharedInstance().setReplyLimit(KTNetworkGateway::defaultReplyLimit);
+        QVERIFY(result.isNull());
         QCOMPARE(label.pixmap().size(), QSize(2, 2));
     }
 };

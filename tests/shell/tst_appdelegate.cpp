@@ -359,6 +359,31 @@ private slots:
         QVERIFY(store().waitForPendingWrites());
     }
 
+    // A keyring slow to answer: the window stays responsive, and the restore waits for the token
+    // instead of asking without it (which the school would refuse with a 401).
+    void restoreWaitsForASlowKeyring()
+    {
+        auto backend = std::make_unique<KTMemoryCredentialBackend>();
+        KTMemoryCredentialBackend *slow = backend.get();
+        slow->holdReads = true;
+        store().setBackend(std::move(backend));
+        slow->values.insert(KTCredentialStore::itemName, QString::fromLatin1(m_school->signIn()));
+        prefs().setValue(QStringLiteral("user_id"), studentId());
+        launch();
+        QTRY_VERIFY(m_delegate->hasStartedNoUpdateFlow());
+        KTNetAPIClient *client = KTNetAPIClientManager::sharedInstance().defaultClient();
+        QTRY_VERIFY(client && client->pendingRequests() == 1);
+        QVERIFY(client->isWaitingForToken());
+        QCOMPARE(userRequests(), 0);
+        QVERIFY(!m_delegate->currentWindowController());
+
+        slow->releaseReads();
+        QVERIFY(settlesOn(QStringLiteral("KTMainWindowController")));
+        QCOMPARE(userRequests(), 1);
+        QCOMPARE(m_school->rest().requestsTo(kUserPath).first().header("authorization"),
+                 slow->values.value(KTCredentialStore::itemName).toLatin1());
+    }
+
     void credentialStoreUnavailableToastsOnce()
     {
         store().setBackend(std::make_unique<KTMemoryCredentialBackend>(false));

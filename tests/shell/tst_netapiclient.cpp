@@ -2,6 +2,8 @@
 #include "HttpServer.h"
 #include "platform/KTCredentialStore.h"
 #include "platform/KTKeychainBackend.h"
+#include "platform/KTMemoryCredentialBackend.h"
+#include "platform/KTNetworkGateway.h"
 #include "platform/KTNotificationCenter.h"
 #include "platform/KTReachability.h"
 #include "platform/KTSettings.h"
@@ -99,6 +101,8 @@ private slots:
     {
         // A service name of its own: test programs run in parallel on one keyring.
         store().setBackend(std::make_unique<KTKeychainBackend>(kService));
+        store().loadToken();
+        QTRY_VERIFY(!store().isReading());
         QVERIFY2(store().isAvailable(), "the test services provide a Secret Service");
         KTNotificationCenter::defaultCenter().addObserver(&m_observer, HttpUnauthorizedNotification,
                                                           [this](const KTNotification &) { m_notified << "notify"; });
@@ -118,6 +122,7 @@ private slots:
     {
         m_server.reset();
         KTReachability::sharedInstance().setOverride(std::nullopt);
+        KTNetworkGateway::sharedInstance().setReplyLimit(KTNetworkGateway::defaultReplyLimit);
     }
 
     void timeoutDefaults()
@@ -313,12 +318,150 @@ private slots:
         // In the Secret Service, as a fresh store on its own connection reads it.
         QVERIFY(store().waitForPendingWrites());
         KTCredentialStore fresh(std::make_unique<KTKeychainBackend>(kService));
+        fresh.loadToken();
+        QTRY_VERIFY(!fresh.isReading());
         QCOMPARE(fresh.token(), QStringLiteral("token-C"));
         // A client made later starts with it.
         KTNetAPIClient next(m_server->baseUrl());
         auto fifth = send(next, "/plain");
         QTRY_VERIFY(fifth->finished());
         QCOMPARE(m_server->requests().last().header("authorization"), QByteArray("token-C"));
+    }
+
+    // The keyring may take seconds to answer: requests made meanwhile wait for the token
+    // instead of going out without it, and go out in order once it is read.
+    void requestsWaitForTheStoredToken()
+    {
+        auto backend = std::make_unique<KTMemoryCredentialBackend>();
+        KTMemoryCredentialBackend *slow = backend.get();
+        slow->values.insert(KTCredentialStore::itemName, QStringLiteral("token-late"));
+        slow->holdReads = true;
+        store().setBackend(std::move(backend));
+        m_server->route("*", "/p.*", [](const HttpRequest &) { return HttpResponse::json(R"({"code":1})"); });
+
+        KTNetAPIClient client(m_server->baseUrl());
+        QVERIFY(client.isWaitingForToken());
+        QVERIFY(store().isReading());
+        auto first = send(client, "/p1");
+        auto *gone = new QObject;
+        auto dropped = send(client, "/p-dropped", {}, KTNetAPIClient::MethodGET, gone);
+        auto second = send(client, "/p2", {{"a", 1}}, KTNetAPIClient::MethodPOST);
+        QCOMPARE(client.pendingRequests(), 3);
+        delete gone;
+        // A request through the gateway has been served, so one sent by the client would have been too.
+        std::unique_ptr<QNetworkReply> marker(
+            KTNetworkGateway::sharedInstance().get(QNetworkRequest(QUrl(m_server->baseUrl().toString() + "/p-marker"))));
+        QTRY_VERIFY(marker->isFinished());
+        QCOMPARE(m_server->requests().size(), 1);
+        QVERIFY(first->events.isEmpty() && second->events.isEmpty());
+
+        slow->releaseReads();
+        QTRY_VERIFY(first->finished() && second->finished());
+        QCOMPARE(client.pendingRequests(), 0);
+        QVERIFY(!client.isWaitingForToken());
+        const QList<HttpRequest> sent = m_server->requests().mid(1);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.at(0).path, QStringLiteral("/p1"));
+        QCOMPARE(sent.at(1).path, QStringLiteral("/p2"));
+        for (const HttpRequest &r : sent)
+            QCOMPARE(r.header("authorization"), QByteArray("token-late"));
+        QVERIFY(dropped->events.isEmpty());
+        store().setBackend(std::make_unique<KTKeychainBackend>(kService));
+    }
+
+    // A path that names an address of its own is refused before anything is sent: the token
+    // must reach only the REST service.
+    void wholeAddressesAsPathsAreRefused_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("another host") << "http://harborvale-test.invalid/steal";
+        QTest::newRow("another port on the same host") << "http://127.0.0.1:%1/steal";
+        QTest::newRow("the service itself, spelt out") << "%2/steal";
+        QTest::newRow("another scheme") << "https://127.0.0.1/steal";
+        QTest::newRow("upper-case scheme") << "HTTP://127.0.0.1:%1/steal";
+        QTest::newRow("network-path reference") << "//127.0.0.1:%1/steal";
+        QTest::newRow("empty host") << "///steal";
+        QTest::newRow("a file") << "file:///etc/passwd";
+    }
+
+    void wholeAddressesAsPathsAreRefused()
+    {
+        QFETCH(QString, path);
+        fake::HttpServer elsewhere;
+        QVERIFY(elsewhere.listen());
+        path = path.replace(QLatin1String("%1"), QString::number(elsewhere.port()))
+                   .replace(QLatin1String("%2"), m_server->baseUrl().toString());
+        setStoredToken(QStringLiteral("token-R"));
+        m_server->route("*", ".*", [](const HttpRequest &) { return HttpResponse::json(R"({"code":1})"); });
+        elsewhere.route("*", ".*", [](const HttpRequest &) { return HttpResponse::json(R"({"code":1})"); });
+        KTNetAPIClient client(m_server->baseUrl());
+        auto o = send(client, path, {}, KTNetAPIClient::MethodPOST);
+        QVERIFY(o->events.isEmpty()); // the failure comes later, as a reply's would
+        QTRY_VERIFY(o->finished());
+        QCOMPARE(o->events, (QStringList{"fail", "done"}));
+        QCOMPARE(o->status, 0);
+        QCOMPARE(o->error.code, int(KTError::BadURL));
+        QCOMPARE(client.pendingRequests(), 0);
+        auto marker = send(client, "/marker");
+        QTRY_VERIFY(marker->finished());
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(elsewhere.requests().size(), 0);
+    }
+
+    void redirectsStayWithTheService_data()
+    {
+        QTest::addColumn<bool>("sameOrigin");
+        QTest::addColumn<bool>("withToken");
+        QTest::newRow("same origin: followed with the token") << true << true;
+        QTest::newRow("another origin: refused") << false << true;
+        // A sign-in carries no token yet, but a password.
+        QTest::newRow("another origin without a token: refused") << false << false;
+    }
+
+    void redirectsStayWithTheService()
+    {
+        QFETCH(bool, sameOrigin);
+        QFETCH(bool, withToken);
+        fake::HttpServer elsewhere;
+        QVERIFY(elsewhere.listen());
+        if (withToken)
+            setStoredToken(QStringLiteral("token-S"));
+        for (fake::HttpServer *server : {m_server.get(), &elsewhere})
+            server->route("*", "/landing", [](const HttpRequest &) { return HttpResponse::json(R"({"code":1,"data":7})"); });
+        const QByteArray target = (sameOrigin ? m_server->baseUrl() : elsewhere.baseUrl()).toString().toUtf8() + "/landing";
+        m_server->route("GET", "/moved", [target](const HttpRequest &) {
+            return HttpResponse::json(R"({"msg":"moved"})", 302).withHeader("Location", target);
+        });
+        KTNetAPIClient client(m_server->baseUrl());
+        auto o = send(client, "/moved");
+        QTRY_VERIFY(o->finished());
+        QCOMPARE(elsewhere.requests().size(), 0);
+        if (sameOrigin) {
+            QCOMPARE(o->events, (QStringList{"success", "done"}));
+            QCOMPARE(o->data, QJsonValue(7));
+            QCOMPARE(m_server->requestsTo("/landing").first().header("authorization"), QByteArray("token-S"));
+        } else {
+            QCOMPARE(o->events, (QStringList{"fail", "done"}));
+            QCOMPARE(o->status, 302);
+            QCOMPARE(m_server->requestsTo("/landing").size(), 0);
+        }
+    }
+
+    void oversizedReplyFails()
+    {
+        KTNetworkGateway::sharedInstance().setReplyLimit(64 * 1024);
+        const QByteArray big = QByteArray("{\"code\":1,\"data\":\"") + QByteArray(200 * 1024, 'x') + "\"}";
+        m_server->route("*", "/big", [big](const HttpRequest &) { return HttpResponse::json(big); });
+        m_server->route("*", "/small", [](const HttpRequest &) { return HttpResponse::json(R"({"code":1,"data":1})"); });
+        KTNetAPIClient client(m_server->baseUrl());
+        auto o = send(client, "/big");
+        QTRY_VERIFY(o->finished());
+        QCOMPARE(o->events, (QStringList{"fail", "done"}));
+        QCOMPARE(o->error.code, int(KTError::DataLengthExceedsMaximum));
+        QCOMPARE(m_notified, QStringList());
+        auto small = send(client, "/small");
+        QTRY_VERIFY(small->finished());
+        QCOMPARE(small->events, (QStringList{"success", "done"}));
     }
 
     void removedTokenKeepsTheClientsHeader()

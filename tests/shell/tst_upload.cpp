@@ -3,6 +3,7 @@
 #include "Multipart.h"
 #include "platform/KTCredentialStore.h"
 #include "platform/KTMemoryCredentialBackend.h"
+#include "platform/KTNetworkGateway.h"
 #include "platform/KTNotificationCenter.h"
 #include "platform/KTReachability.h"
 #include "platform/KTSettings.h"
@@ -91,6 +92,8 @@ private slots:
         // A signed-in user's token must not travel to the upload server.
         KTCredentialStore::sharedInstance().setBackend(std::make_unique<KTMemoryCredentialBackend>());
         KTCredentialStore::sharedInstance().setToken(QStringLiteral("secret-token"));
+        // Small enough that a test need not send tens of MiB.
+        KTNetworkGateway::sharedInstance().setReplyLimit(64 * 1024);
     }
 
     void init()
@@ -155,29 +158,62 @@ private slots:
                  "http://cdn.example/" + QString::fromUtf8("讲义.pdf"));
     }
 
-    void unreadableFilesKeepTheirPlace()
+    // A file that cannot be read or an attachment that cannot be fetched fails the whole
+    // upload, and nothing reaches the upload server: an empty part would lose the work silently.
+    void unreadableOrUnfetchableFailsTheUpload_data()
     {
-        const QString image1 = writeFile("p1.png", "IMAGE-1");
-        const QString doc = writeFile("ok.txt", "OK");
+        QTest::addColumn<QString>("image");  // "" none
+        QTest::addColumn<QString>("attach"); // "" none
+        QTest::addColumn<int>("errorCode");
+        QTest::addColumn<int>("fetches");    // attachment requests that reached the server
+        QTest::newRow("missing picture") << "nope.png" << "" << int(KTError::FileDoesNotExist) << 0;
+        QTest::newRow("picture that is a folder") << "folder" << "" << int(KTError::NoPermissionsToReadFile) << 0;
+        QTest::newRow("missing local attachment") << "" << "file://gone.doc" << int(KTError::FileDoesNotExist) << 0;
+        QTest::newRow("attachment 404") << "" << "/files/missing" << int(KTError::BadServerResponse) << 1;
+        QTest::newRow("attachment past the size bound") << "" << "/files/huge" << int(KTError::DataLengthExceedsMaximum)
+                                                        << 1;
+        QTest::newRow("attachment host unreachable") << "" << "closed" << int(KTError::CannotConnectToHost) << 0;
+    }
+
+    void unreadableOrUnfetchableFailsTheUpload()
+    {
+        QFETCH(QString, image);
+        QFETCH(QString, attach);
+        QFETCH(int, errorCode);
+        QFETCH(int, fetches);
+        QVERIFY(QDir(m_dir.path()).mkpath("folder"));
+        const QString good = writeFile("good.png", "GOOD");
         m_server->route("GET", "/files/missing", [](const HttpRequest &) { return HttpResponse::json("", 404); });
-        auto o = std::make_shared<UploadOutcome>();
-        KTNetAPIClient::uploadHomeworkWithParams(
-            {}, {m_dir.filePath("nope.png"), image1}, {},
-            {{m_dir.filePath("gone.doc"), "gone.doc"},
-             {m_server->baseUrl().toString() + "/files/missing", "missing.bin"},
-             {doc, "ok.txt"}},
-            onSuccess(o), onFail(o), {});
-        QTRY_VERIFY(o->finished());
-        QCOMPARE(o->events, QStringList{"success"});
-        const QList<MultipartPart> parts = uploadedParts();
-        QCOMPARE(parts.size(), 5);
-        const QList<QByteArray> names{"homeworkImage0.png", "homeworkImage1.png", "gone.doc", "missing.bin", "ok.txt"};
-        const QList<QByteArray> bodies{"", "IMAGE-1", "", "", "OK"};
-        for (int i = 0; i < parts.size(); ++i) {
-            QCOMPARE(parts[i].fileName, names[i]);
-            QCOMPARE(parts[i].body, bodies[i]);
+        m_server->route("GET", "/files/huge", [](const HttpRequest &) {
+            return HttpResponse::bytes(QByteArray(200 * 1024, 'x'), "application/octet-stream");
+        });
+        m_server->route("GET", "/files/fine", [](const HttpRequest &) { return HttpResponse::json("FINE"); });
+        QStringList images{good};
+        if (!image.isEmpty())
+            images << m_dir.filePath(image);
+        QList<KTUploadAttachment> attaches{{m_server->baseUrl().toString() + "/files/fine", "fine.txt"}};
+        if (attach == QLatin1String("closed")) {
+            QTcpServer s;
+            s.listen(QHostAddress::LocalHost);
+            attaches.append({QStringLiteral("http://127.0.0.1:%1/x").arg(s.serverPort()), "x.bin"});
+        } else if (attach.startsWith(QLatin1String("file://"))) {
+            attaches.append({QStringLiteral("file://") + m_dir.filePath(attach.mid(7)), "gone.doc"});
+        } else if (!attach.isEmpty()) {
+            attaches.append({m_server->baseUrl().toString() + attach, "attachment.bin"});
         }
-        QCOMPARE(o->reply.toObject().value("result").toArray().size(), 5);
+        auto o = std::make_shared<UploadOutcome>();
+        int done = 0;
+        KTNetAPIClient::uploadHomeworkWithParams({}, images, {}, attaches, onSuccess(o), onFail(o), [&done] { ++done; });
+        QCOMPARE(done, 1);
+        QVERIFY(o->events.isEmpty()); // later, as a reply's failure would come
+        QTRY_VERIFY(o->finished());
+        QCOMPARE(o->events, QStringList{"fail"});
+        QCOMPARE(o->status, 0);
+        QCOMPARE(o->message, QString::fromUtf8("上传失败"));
+        QCOMPARE(o->error.code, errorCode);
+        QVERIFY(!o->error.description.isEmpty());
+        QCOMPARE(m_server->requestsTo("/api/v1/upload").size(), 0);
+        QCOMPARE(m_server->requestsTo("/files/(missing|huge)").size(), fetches);
     }
 
     void formFieldsAndHostileNames()
@@ -229,6 +265,8 @@ private slots:
         QTest::newRow("200 that is not JSON") << 200 << QByteArray("<html/>") << 0 << false << 200 << -1017;
         QTest::newRow("slow past the time-out") << 200 << QByteArray("{}") << 3000 << false << 0 << -1001;
         QTest::newRow("closed port") << 0 << QByteArray() << 0 << true << 0 << -1004;
+        QTest::newRow("reply past the size bound")
+            << 200 << QByteArray("{\"result\":\"") + QByteArray(100 * 1024, 'x') + "\"}" << 0 << false << 200 << -1103;
     }
 
     void failures()

@@ -2,6 +2,7 @@
 #include "HvTest.h"
 #include "SignedPackage.h"
 #include "platform/KTCurrentWindow.h"
+#include "platform/KTNetworkGateway.h"
 #include "platform/KTSettings.h"
 #include "platform/KTTerminate.h"
 #include "platform/KTWorkspace.h"
@@ -149,6 +150,7 @@ private slots:
 
     void cleanup()
     {
+        KTNetworkGateway::sharedInstance().setReplyLimit(KTNetworkGateway::defaultReplyLimit);
         KTCurrentWindow::setCurrentWindowController(nullptr);
         m_server.reset();
         KTUpdateDownload::setStallTimeoutForTesting(0);
@@ -247,6 +249,9 @@ private slots:
     {
         QFETCH(bool, sheet);
         const QByteArray big = m_good;
+        // A package goes to disk as it arrives: the bound of other replies does not apply.
+        KTNetworkGateway::sharedInstance().setReplyLimit(256);
+        QVERIFY(big.size() > 256);
         const QString name = QStringLiteral("harborvale_1.1.0_all.deb");
         m_served.insert(name, {big, 200, 0, false});
 
