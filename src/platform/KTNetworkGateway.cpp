@@ -45,7 +45,7 @@ void KTNetworkGateway::prepare(QNetworkRequest &request)
 {
     if (request.transferTimeout() <= 0)
         request.setTransferTimeout(defaultTimeoutMs);
-    // A caller may ask for a stricter policy than the default; a token forces the strictest.
+    // The policy a caller asks for holds, except that a token always stays within its origin.
     if (request.hasRawHeader("Authorization"))
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     else if (!request.attribute(QNetworkRequest::RedirectPolicyAttribute).isValid())
