@@ -1,3 +1,4 @@
+#include "StartReport.h"
 #include "account/KTLoginViewController.h"
 #include "platform/KTSettings.h"
 #include "platform/KTSingleInstance.h"
@@ -39,6 +40,7 @@ int main(int argc, char *argv[])
     AppMenu menu;
     QObject::connect(&instance, &KTSingleInstance::reopenRequested, &delegate, &AppDelegate::handleReopenRequest);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
+    reportStartWhenShown();
     // Launching has finished once the event loop runs.
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return app.exec();

@@ -1,29 +1,25 @@
 #include "KTLoginViewController.h"
 
 #include "KTAccountFont.h"
+#include "KTCaptchaFlow.h"
 #include "KTLoginSwitchView.h"
 #include "KTRoundedButton.h"
 #include "update/KTRoundedView.h"
 #include "KTSecureTextField.h"
-#include "platform/KTCredentialStore.h"
+#include "KTSignInFlow.h"
 #include "platform/KTDispatch.h"
 #include "platform/KTEasing.h"
 #include "platform/KTPlacement.h"
 #include "platform/KTPreferences.h"
-#include "platform/KTSettings.h"
 #include "shell/AppDelegate.h"
 #include "shell/KTBundle.h"
 #include "shell/KTButtonCustom.h"
 #include "shell/KTEntranceViewController.h"
 #include "shell/KTImage.h"
 #include "shell/KTLanguageManager.h"
-#include "shell/KTNetAPIClientManager.h"
 #include "shell/KTToast.h"
-#include "shell/KTUserModel.h"
-#include "shell/XYLinkUtil.h"
 
 #include <QEvent>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -40,10 +36,6 @@ constexpr int kRowHeight = 51;
 constexpr int kFormHeight = 103;
 constexpr int kFieldBottomGap = 10;
 constexpr int kSwitchDurationMs = 200;
-
-const QString kSessionsPath = QStringLiteral("/account/api/v1/sessions");
-const QString kUserPath = QStringLiteral("/account/api/v1/user");
-const QString kCaptchasPath = QStringLiteral("/account/api/v1/captchas");
 
 bool japanese()
 {
@@ -76,11 +68,6 @@ protected:
     bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
 };
 
-KTNetAPIClient *restClient()
-{
-    return KTNetAPIClientManager::sharedInstance().defaultClient();
-}
-
 } // namespace
 
 void KTLoginViewController::registerAsEntranceRoot()
@@ -91,6 +78,36 @@ void KTLoginViewController::registerAsEntranceRoot()
 void KTLoginViewController::setupData()
 {
     KTBaseViewController::setupData();
+    m_signInFlow = new KTSignInFlow(this);
+    connect(m_signInFlow, &KTSignInFlow::failed, this, &toastFailure);
+    connect(m_signInFlow, &KTSignInFlow::signedIn, this, [this] {
+        QPointer<KTLoginViewController> self(this);
+        if (AppDelegate *app = AppDelegate::sharedInstance())
+            app->fadeToMain();
+        if (self)
+            passwordTextField()->setStringValue(QString());
+    });
+
+    m_captchaFlow = new KTCaptchaFlow(this);
+    auto enableSender = [this] {
+        if (m_captchaSender)
+            m_captchaSender->setEnabled(true);
+    };
+    connect(m_captchaFlow, &KTCaptchaFlow::noMobile, this, enableSender);
+    connect(m_captchaFlow, &KTCaptchaFlow::failed, this, [enableSender](const QString &message) {
+        toastFailure(message);
+        enableSender();
+    });
+    connect(m_captchaFlow, &KTCaptchaFlow::sent, this, [this, enableSender] {
+        KTToast::show(KTLocalizedString(QStringLiteral("CAPTCHA_SENDED")));
+        if (m_captchaSender)
+            KTDispatch::after(m_captchaLockMs, m_captchaSender, enableSender);
+    });
+}
+
+bool KTLoginViewController::isSigningIn() const
+{
+    return m_signInFlow->isSigningIn();
 }
 
 KTLoginSwitchView *KTLoginViewController::loginSwitchView()
@@ -452,7 +469,7 @@ void KTLoginViewController::e__passwordSwitch(QPushButton *sender)
 void KTLoginViewController::p__normalLogin()
 {
     const QString account = accountTextField()->text();
-    signIn(QVariantMap{{QStringLiteral("account"), account},
+    m_signInFlow->signIn(QVariantMap{{QStringLiteral("account"), account},
                        {QStringLiteral("password"), passwordTextField()->stringValue()}},
            account);
 }
@@ -461,73 +478,8 @@ void KTLoginViewController::p__captchaLogin()
 {
     // The account remembered after a captcha sign-in is the mobile number it used.
     const QString mobile = mobileTextField()->text();
-    signIn(QVariantMap{{QStringLiteral("account"), mobile}, {QStringLiteral("captcha"), captchaTextFeild()->text()}},
+    m_signInFlow->signIn(QVariantMap{{QStringLiteral("account"), mobile}, {QStringLiteral("captcha"), captchaTextFeild()->text()}},
            mobile);
-}
-
-void KTLoginViewController::signIn(const QVariantMap &fields, const QString &account)
-{
-    if (m_signingIn)
-        return;
-    KTNetAPIClient *client = restClient();
-    if (!client) {
-        toastFailure(QString());
-        return;
-    }
-    const KTSettings &settings = KTSettings::sharedInstance();
-    QVariantMap body = fields;
-    body.insert(QStringLiteral("organization_code"), settings.organizationCode);
-    body.insert(QStringLiteral("institution_id"), settings.institutionId);
-    m_signingIn = true;
-    client->POST(
-        kSessionsPath, body, [this, account](const QJsonValue &data) { runSetUp(data.toObject(), account); },
-        [this](int, const QString &message, const KTError &) { signInFailed(message); }, {}, this);
-}
-
-void KTLoginViewController::runSetUp(const QJsonObject &userData, const QString &account)
-{
-    KTNetAPIClient *client = restClient();
-    if (!client) {
-        signInFailed(QString());
-        return;
-    }
-    const auto record = KTJsonModel::fromJson<KTUserModel>(userData);
-    const KTSettings &settings = KTSettings::sharedInstance();
-    const QVariantMap body{{QStringLiteral("user_id"), QString::number(record.id())},
-                           {QStringLiteral("organization_id"), settings.organizationId},
-                           {QStringLiteral("role_id"), settings.roleId}};
-    client->PUT(
-        kSessionsPath, body,
-        [this, record, account](const QJsonValue &) {
-            // Only a complete sign-in is remembered: a failed set-up leaves no user behind that
-            // the next launch would restore half signed in.
-            KTUserModel::sharedInstance().copyFromModel(&record);
-            KTPreferences &prefs = KTPreferences::sharedInstance();
-            prefs.setValue(QStringLiteral("user_id"), record.id());
-            prefs.setValue(QStringLiteral("account"), account);
-            XYLinkUtil::sharedInstance().loginWithUserId(QString::number(record.id()), record.nickname());
-            QPointer<KTLoginViewController> self(this);
-            if (AppDelegate *app = AppDelegate::sharedInstance())
-                app->fadeToMain();
-            if (!self)
-                return;
-            passwordTextField()->setStringValue(QString());
-            m_signingIn = false;
-        },
-        [this](int, const QString &message, const KTError &) {
-            // The token the sign-in handed out belongs to a sign-in that did not complete.
-            KTCredentialStore::sharedInstance().removeToken();
-            if (KTNetAPIClient *current = restClient())
-                current->clearAuthorization();
-            signInFailed(message);
-        },
-        {}, this);
-}
-
-void KTLoginViewController::signInFailed(const QString &message)
-{
-    m_signingIn = false;
-    toastFailure(message);
 }
 
 void KTLoginViewController::e__sendCaptcha(QPushButton *sender)
@@ -537,53 +489,7 @@ void KTLoginViewController::e__sendCaptcha(QPushButton *sender)
         KTToast::show(QStringLiteral("手机号不能为空"));
         return;
     }
-    KTNetAPIClient *client = restClient();
-    if (!client) {
-        toastFailure(QString());
-        return;
-    }
-    QPointer<QPushButton> button(sender ? sender : sendCaptchaButton());
-    button->setEnabled(false);
-    auto enable = [button] {
-        if (button)
-            button->setEnabled(true);
-    };
-    auto fail = [enable](int, const QString &message, const KTError &) {
-        toastFailure(message);
-        enable();
-    };
-    client->GET(
-        kUserPath, QVariantMap{{QStringLiteral("account"), typed}},
-        [this, button, enable, fail](const QJsonValue &data) {
-            // Only the number on the account is needed; the record is not kept.
-            const QJsonObject object = data.toObject();
-            const QJsonValue mobileValue = object.value(QStringLiteral("mobile"));
-            if (mobileValue.isUndefined() || mobileValue.isNull()) {
-                enable();
-                return;
-            }
-            const QString mobile = KTJsonModel::fromJson<KTUserModel>(object).mobile();
-            KTNetAPIClient *current = restClient();
-            if (!current) {
-                fail(0, QString(), KTError{});
-                return;
-            }
-            const QVariantMap body{
-                {QStringLiteral("language"),
-                 KTLanguageManager::sharedInstance().currentLanguage() == KTLanguageManager::SimplifiedChinese
-                     ? QStringLiteral("ZH")
-                     : QStringLiteral("EN")},
-                {QStringLiteral("type"), true},
-                {QStringLiteral("value"), mobile},
-                {QStringLiteral("organization"), KTSettings::sharedInstance().captchaOrganization}};
-            current->POST(
-                kCaptchasPath, body,
-                [this, button, enable](const QJsonValue &) {
-                    KTToast::show(KTLocalizedString(QStringLiteral("CAPTCHA_SENDED")));
-                    if (button)
-                        KTDispatch::after(m_captchaLockMs, button, enable);
-                },
-                fail, {}, this);
-        },
-        fail, {}, this);
+    m_captchaSender = sender ? sender : sendCaptchaButton();
+    m_captchaSender->setEnabled(false);
+    m_captchaFlow->send(typed);
 }

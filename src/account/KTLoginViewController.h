@@ -6,13 +6,14 @@
 
 #include <QPointer>
 
-class QJsonObject;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QVariantAnimation;
+class KTCaptchaFlow;
 class KTLoginSwitchView;
+class KTSignInFlow;
 class KTRoundedButton;
 class KTRoundedView;
 class KTSecureTextField;
@@ -22,6 +23,7 @@ class KTSecureTextField;
 // set-up; only when that succeeds are the user and the account remembered, the user logged in
 // to the video-meeting service and the main window opened.
 //
+// The requests are KTSignInFlow's and KTCaptchaFlow's; the screen wires them to its views.
 // One sign-in at a time: presses of the login button, and Return, are ignored while one runs.
 class KTLoginViewController : public KTBaseViewController, public KTLoginSwitchViewDelegate,
                               public KTSecureTextFieldDelegate {
@@ -60,7 +62,9 @@ public:
     void editFinished() override;
     void tabTextField(KTSecureTextField *textField) override;
 
-    bool isSigningIn() const { return m_signingIn; }
+    bool isSigningIn() const;
+    KTSignInFlow *signInFlow() const { return m_signInFlow; }
+    KTCaptchaFlow *captchaFlow() const { return m_captchaFlow; }
     // How long the send-captcha button stays disabled after a captcha was sent.
     int captchaLockMs() const { return m_captchaLockMs; }
     void setCaptchaLockMs(int ms) { m_captchaLockMs = ms; }
@@ -75,9 +79,6 @@ private:
     void setLoginButtonEnabled(bool enabled);
     void applyTabRule();
     QWidget *buildRow(QWidget *form, int index);
-    void signIn(const QVariantMap &body, const QString &account);
-    void runSetUp(const QJsonObject &userData, const QString &account);
-    void signInFailed(const QString &message);
     void showFormOf(long index);
     QPushButton *sendCaptchaButton();
     QPushButton *passwordSwitchButton();
@@ -96,6 +97,8 @@ private:
     QPointer<QPushButton> m_passwordSwitchButton;
     QPointer<QLabel> m_logoView;
     QPointer<QVariantAnimation> m_scrollAnimation;
-    bool m_signingIn = false;
+    KTSignInFlow *m_signInFlow = nullptr;
+    KTCaptchaFlow *m_captchaFlow = nullptr;
+    QPointer<QPushButton> m_captchaSender;
     int m_captchaLockMs = kCaptchaLockMs;
 };

@@ -1,6 +1,7 @@
 #include "KTPersonalViewController.h"
 
 #include "KTAccountFont.h"
+#include "KTNicknameFlow.h"
 #include "KTPerUserNameTextField.h"
 #include "KTPersonalContainerView.h"
 #include "KTPictureView.h"
@@ -308,6 +309,18 @@ QString KTPersonalViewController::websiteHtml(const QString &label, const QStrin
     return QStringLiteral("<span style=\"color:%1\">%2</span>%3<a href=\"%4\" style=\"color:%5\">%6</a>")
         .arg(kBrown.name(), label.toHtmlEscaped(), kFullWidthColon, address.toHtmlEscaped(), kLinkBlue.name(),
              address.toHtmlEscaped());
+}
+
+void KTPersonalViewController::setupData()
+{
+    KTBaseViewController::setupData();
+    m_nicknameFlow = new KTNicknameFlow(this);
+    connect(m_nicknameFlow, &KTNicknameFlow::finished, this, &KTPersonalViewController::nicknameSaveFinished);
+}
+
+bool KTPersonalViewController::isSavingNickname() const
+{
+    return m_nicknameFlow->isSaving();
 }
 
 void KTPersonalViewController::layoutViews()
@@ -639,40 +652,22 @@ void KTPersonalViewController::submitUserName()
         placeUserNameTextField(false);
         return;
     }
-    KTNetAPIClient *client = KTNetAPIClientManager::sharedInstance().defaultClient();
-    if (!client) {
+    // No second edit starts while this one is on its way.
+    if (!m_nicknameFlow->save(nickname)) {
         field->setText(user.nickname());
         placeUserNameTextField(false);
         return;
     }
-    const qint64 userId = KTPreferences::sharedInstance().value(QStringLiteral("user_id")).toLongLong();
-    // No second edit starts while this one is on its way.
-    m_savingNickname = true;
     modifyNameButton()->setEnabled(false);
-    QPointer<KTPersonalViewController> self(this);
-    auto finish = [self] {
-        if (!self)
-            return;
-        self->m_savingNickname = false;
-        self->modifyNameButton()->setEnabled(true);
-    };
-    // Not tied to the screen: a nickname saved after the student left the screen still counts.
-    client->PUT(
-        QStringLiteral("/account/api/v1/user/%1").arg(userId), QVariantMap{{QStringLiteral("nickname"), nickname}},
-        [nickname, finish](const QJsonValue &) {
-            KTUserModel::sharedInstance().setNickname(nickname);
-            // Logs out and, once the meeting service confirms, in again with the new nickname.
-            XYLinkUtil::sharedInstance().logout();
-            finish();
-        },
-        [self, finish](int, const QString &, const KTError &) {
-            if (self) {
-                self->userNameTextField()->setText(KTUserModel::sharedInstance().nickname());
-                self->placeUserNameTextField(false);
-            }
-            finish();
-        },
-        {});
+}
+
+void KTPersonalViewController::nicknameSaveFinished(bool saved)
+{
+    if (!saved) {
+        userNameTextField()->setText(KTUserModel::sharedInstance().nickname());
+        placeUserNameTextField(false);
+    }
+    modifyNameButton()->setEnabled(true);
 }
 
 void KTPersonalViewController::e__logout()

@@ -10,6 +10,7 @@
 
 class QLabel;
 class QPushButton;
+class KTNicknameFlow;
 class KTPerUserNameTextField;
 class KTPersonalContainerView;
 class KTRoundedButton;
@@ -77,12 +78,14 @@ public:
 
     // A nickname edit of the student: cut to 12 UTF-16 code units, never inside a character.
     void controlTextDidChange();
-    bool isSavingNickname() const { return m_savingNickname; }
+    bool isSavingNickname() const;
+    KTNicknameFlow *nicknameFlow() const { return m_nicknameFlow; }
 
     // The website line: the label in brown, a full-width colon, the address as a blue link.
     static QString websiteHtml(const QString &label, const QString &address);
 
 protected:
+    void setupData() override;
     void layoutViews() override;
     void viewWillLayout() override;
     void viewDidAppear() override;
@@ -92,6 +95,7 @@ private:
     void buildVersionPanel(QWidget *card);
     void placeUserNameTextField(bool editing);
     void endNicknameEdit();
+    void nicknameSaveFinished(bool saved);
     void takeUpdateAnswer(const KTUpdateCheckResult &result);
     void setButtonTitle(KTRoundedButton *button, const char *key, double pixels, const QColor &color, bool bold);
 
@@ -117,5 +121,5 @@ private:
     QString m_des;
     QString m_updateUrl;
     long m_type = 0;
-    bool m_savingNickname = false;
+    KTNicknameFlow *m_nicknameFlow = nullptr;
 };

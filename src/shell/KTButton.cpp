@@ -1,5 +1,7 @@
 #include "KTButton.h"
 
+#include "KTImage.h"
+
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -19,7 +21,7 @@ KTButton::KTButton(const QString &text, QWidget *parent)
 void KTButton::setImage(const QIcon &image)
 {
     m_image = image;
-    m_imageNaturalSize = image.isNull() ? QSize() : image.actualSize(QSize(4096, 4096));
+    m_imageNaturalSize = KTImage::naturalSize(image);
     update();
 }
 

@@ -22,5 +22,5 @@ protected:
 
 private:
     QIcon m_image;
-    QSize m_imageNaturalSize; // measured once: asking an SVG icon for it renders the image
+    QSize m_imageNaturalSize; // read from the picture's file, never by rendering it
 };

@@ -1,8 +1,48 @@
 #include "KTImage.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QHash>
+#include <QImageReader>
+
+#include <algorithm>
 
 namespace KTImage {
+
+namespace {
+
+struct Named {
+    QIcon icon;
+    QSize naturalSize;
+};
+
+// Filled on first use of each name; the set of names is the application's images. Emptied
+// with the application object, while the image plugins that made the icons are still there.
+QHash<QString, Named> &namedImages()
+{
+    static QHash<QString, Named> images;
+    static const bool emptiedAtExit = [] {
+        qAddPostRoutine([] { namedImages().clear(); });
+        return true;
+    }();
+    Q_UNUSED(emptiedAtExit);
+    return images;
+}
+
+const Named *lookUp(const QString &name)
+{
+    QHash<QString, Named> &images = namedImages();
+    auto it = images.constFind(name);
+    if (it == images.constEnd()) {
+        const QString p = path(name);
+        if (p.isEmpty())
+            return nullptr;
+        it = images.insert(name, Named{QIcon(p), QImageReader(p).size()});
+    }
+    return &it.value();
+}
+
+} // namespace
 
 QString path(const QString &name)
 {
@@ -18,8 +58,30 @@ QString path(const QString &name)
 
 QIcon named(const QString &name)
 {
-    const QString p = path(name);
-    return p.isEmpty() ? QIcon() : QIcon(p);
+    const Named *image = lookUp(name);
+    return image ? image->icon : QIcon();
+}
+
+QSize naturalSize(const QString &name)
+{
+    const Named *image = lookUp(name);
+    return image ? image->naturalSize : QSize();
+}
+
+QSize naturalSize(const QIcon &icon)
+{
+    if (icon.isNull())
+        return {};
+    for (const Named &image : std::as_const(namedImages())) {
+        if (image.icon.cacheKey() == icon.cacheKey())
+            return image.naturalSize;
+    }
+    QSize largest;
+    for (const QSize &size : icon.availableSizes()) {
+        if (size.width() * size.height() > largest.width() * largest.height())
+            largest = size;
+    }
+    return largest;
 }
 
 } // namespace KTImage

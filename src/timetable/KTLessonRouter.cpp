@@ -86,7 +86,7 @@ void KTLessonRouter::sectionBtnType(long tag, const std::shared_ptr<KTLessonMode
 void KTLessonRouter::lessonButton(const std::shared_ptr<KTLessonModel> &lesson)
 {
     // One watch at a time: the answer of the probe decides what opens.
-    if (!lesson || isProbePending())
+    if (!lesson || isProbePending() || !isScreenOnTop())
         return;
     switch (lessonAction(*lesson, now())) {
     case LessonAction::LiveClass:
@@ -117,7 +117,7 @@ void KTLessonRouter::displayMeetingView(const std::shared_ptr<KTLessonModel> &le
 
 void KTLessonRouter::displayAudienceView(const std::shared_ptr<KTLessonModel> &lesson)
 {
-    if (!lesson || isProbePending())
+    if (!lesson || isProbePending() || !isScreenOnTop())
         return;
     // A null address is none; an empty one is an address of its own all the same.
     if (!lesson->hls().isNull()) {
@@ -206,15 +206,17 @@ void KTLessonRouter::finishProbe(int status)
 void KTLessonRouter::homeworkButton(const std::shared_ptr<KTLessonModel> &lesson)
 {
     KTNetAPIClient *client = KTNetAPIClientManager::sharedInstance().defaultClient();
-    if (!lesson || !lesson->homeworkModel() || !client)
+    if (!lesson || !lesson->homeworkModel() || !client || m_homeworkPending || !isScreenOnTop())
         return;
     const QVariantMap params{
         {QStringLiteral("userId"), QString::number(KTUserModel::sharedInstance().id())},
         {QStringLiteral("workId"), QString::number(lesson->homeworkModel()->workId())},
     };
+    m_homeworkPending = true;
     client->GET(
         kHomeworkDetailPath, params,
         [this, lesson](const QJsonValue &data) {
+            m_homeworkPending = false;
             auto homework = KTJsonModel::sharedFromJson<KTHomeworkModel>(data);
             if (!homework)
                 return;
@@ -223,7 +225,8 @@ void KTLessonRouter::homeworkButton(const std::shared_ptr<KTLessonModel> &lesson
             if (data.toObject().value(QStringLiteral("qmsQuestionList")).isArray())
                 push(m_factory->makeHomeworkScreen(homework));
         },
-        [](int, const QString &, const KTError &error) {
+        [this](int, const QString &, const KTError &error) {
+            m_homeworkPending = false;
             if (error.code == KTError::NotConnectedToInternet)
                 KTToast::show(KTLocalizedString(QStringLiteral("NETWORK_ABNORMAL")));
         },
@@ -263,7 +266,9 @@ void KTLessonRouter::push(KTBaseViewController *controller)
     if (!controller)
         return;
     KTBaseNavigationController *nav = m_screen ? m_screen->navigationController() : nullptr;
-    if (!nav) {
+    // Only from the top: a press that arrives while another screen is on its way in, or a
+    // reply for a screen the student has left, opens nothing.
+    if (!nav || !isScreenOnTop()) {
         delete controller;
         return;
     }

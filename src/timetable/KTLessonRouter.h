@@ -25,6 +25,11 @@ class QTimer;
 // own. While it is pending only further lesson buttons are ignored, so the rest of the
 // timetable stays usable; when it answers after the student has opened another screen over
 // the timetable, nothing is pushed over that screen.
+//
+// One screen per press: nothing is opened unless the timetable is the top screen, so a
+// second click of a double click, or a click while a slide runs, opens nothing more. The
+// homework button likewise waits for its detail request; a reply that arrives once the
+// timetable is no longer on top opens nothing.
 class KTLessonRouter : public QObject {
     Q_OBJECT
 public:
@@ -62,6 +67,7 @@ public:
     void displayOpition();
 
     bool isProbePending() const { return m_probeReply || m_probeWithoutRequest; }
+    bool isHomeworkPending() const { return m_homeworkPending; }
     int probeTimeout() const { return m_probeTimeoutMs; }
     void setProbeTimeout(int ms) { m_probeTimeoutMs = ms; }
 
@@ -91,4 +97,5 @@ private:
     std::function<void(int)> m_probeAnswered;
     int m_probeTimeoutMs = kDefaultProbeTimeoutMs;
     std::function<QDateTime()> m_clock;
+    bool m_homeworkPending = false;
 };

@@ -1,7 +1,6 @@
 #include "KTLessonViewController.h"
 
 #include "account/KTPictureView.h"
-#include "platform/KTDispatch.h"
 #include "platform/KTImageLoader.h"
 #include "platform/KTPlacement.h"
 #include "shell/KTBundle.h"
@@ -28,7 +27,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -48,12 +46,6 @@ const QColor kPlaceholderColour(176, 194, 216);
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 // Shown until the student's nickname is known.
 const QString kSampleNickname = QStringLiteral("Harborvale");
-
-QDateTime dayOfText(const QString &text)
-{
-    const QDate day = QDate::fromString(text, kDateFormat);
-    return day.isValid() ? day.startOfDay() : QDate::currentDate().startOfDay();
-}
 
 } // namespace
 
@@ -86,8 +78,24 @@ void KTLessonViewController::setupData()
         KTToast::show(message.isEmpty() ? KTLocalizedString(QStringLiteral("NETWORK_ABNORMAL")) : message);
     });
     connect(m_loader, &KTLessonLoader::dayCountsLoaded, this, &KTLessonViewController::applyDayCounts);
-    m_cardTimer = new QTimer(this);
-    connect(m_cardTimer, &QTimer::timeout, this, &KTLessonViewController::refreshCardStates);
+    m_cardClock = new KTLessonCardClock(this);
+    connect(m_cardClock, &KTLessonCardClock::lessonsChanged, this, &KTLessonViewController::refreshCards);
+    m_dayChoice = new KTLessonDayChoice(m_loader, this);
+    connect(m_dayChoice, &KTLessonDayChoice::dayChosen, this,
+            [this](const QDateTime &day) { dateTextField()->setText(day.toString(kDateFormat)); });
+}
+
+QDateTime KTLessonViewController::now() const
+{
+    return m_clock ? m_clock() : QDateTime::currentDateTime();
+}
+
+void KTLessonViewController::setClock(std::function<QDateTime()> clock)
+{
+    m_clock = clock;
+    m_router->setClock(clock);
+    m_cardClock->setClock(clock);
+    m_dayChoice->setClock(std::move(clock));
 }
 
 // --- Views, each made on first use ---------------------------------------------------------
@@ -152,7 +160,7 @@ KTLanguageSwitchView *KTLessonViewController::languageSwitchView()
 KTDateView *KTLessonViewController::dateView()
 {
     if (!m_dateView) {
-        m_dateView = KTBaseView::create<KTDateView>(KTDateModel::daysFrom(QDateTime::currentDateTime()));
+        m_dateView = KTBaseView::create<KTDateView>(KTDateModel::daysFrom(now()));
         m_dateView->setDelegate(this);
     }
     return m_dateView;
@@ -171,7 +179,7 @@ QPushButton *KTLessonViewController::dateButton()
 QLabel *KTLessonViewController::dateTextField()
 {
     if (!m_dateTextField) {
-        m_dateTextField = KTTimetableViews::textField(QDate::currentDate().toString(kDateFormat), kDateColour, systemFont(13));
+        m_dateTextField = KTTimetableViews::textField(now().date().toString(kDateFormat), kDateColour, systemFont(13));
         m_dateTextField->setObjectName(QStringLiteral("dateTextField"));
     }
     return m_dateTextField;
@@ -593,14 +601,13 @@ void KTLessonViewController::viewDidAppear()
     auto *opition = static_cast<KTButton *>(opitionButton());
     opition->setImage(QIcon());
     opition->setImage(KTImage::named(QStringLiteral("image_home_opition")));
-    refreshCardStates();
-    m_cardTimer->start(m_cardRefreshMs);
+    m_cardClock->setShown(true, view()->window());
 }
 
 void KTLessonViewController::viewDidDisappear()
 {
     KTBaseViewController::viewDidDisappear();
-    m_cardTimer->stop();
+    m_cardClock->setShown(false);
 }
 
 void KTLessonViewController::viewWillLayout()
@@ -641,18 +648,12 @@ bool KTLessonViewController::eventFilter(QObject *watched, QEvent *event)
     return KTBaseViewController::eventFilter(watched, event);
 }
 
-void KTLessonViewController::setCardRefreshInterval(int ms)
+void KTLessonViewController::refreshCards(const KTLessonList &lessons, const QDateTime &now)
 {
-    m_cardRefreshMs = ms;
-    if (m_cardTimer->isActive())
-        m_cardTimer->start(ms);
-}
-
-void KTLessonViewController::refreshCardStates()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    for (KTLessonSectionView *card : lessonSections())
-        card->refreshState(now);
+    for (KTLessonSectionView *card : lessonSections()) {
+        if (lessons.contains(card->model()))
+            card->refreshState(now);
+    }
 }
 
 // --- Loading and the card list ---------------------------------------------------------------
@@ -660,7 +661,7 @@ void KTLessonViewController::refreshCardStates()
 void KTLessonViewController::refreshLesson()
 {
     refreshButton()->startTurning();
-    p__requestLessons(dayOfText(dateTextField()->text()));
+    m_dayChoice->reload();
 }
 
 void KTLessonViewController::p__requestLessons(const QDateTime &date)
@@ -682,8 +683,10 @@ void KTLessonViewController::p__setLessons()
 
     const int count = int(m_lessonModelArray.size());
     QPointer<QScrollArea> scroll = lessonScrollView();
+    const QDateTime shownAt = now();
     for (int i = 0; i < count; ++i) {
         auto *card = KTBaseView::create<KTLessonSectionView>(m_lessonModelArray.at(i), sectionStyle(i, count));
+        card->refreshState(shownAt);
         card->setDelegate(this);
         card->setParent(document);
         KTPlacement::place(card, [scroll, i](const QSize &c) {
@@ -692,6 +695,7 @@ void KTLessonViewController::p__setLessons()
         });
         card->show();
     }
+    m_cardClock->setLessons(m_lessonModelArray, shownAt);
     resizeLessonDocument();
     KTPlacement::apply(document);
 }
@@ -708,7 +712,7 @@ void KTLessonViewController::resizeLessonDocument()
 
 void KTLessonViewController::p__setDateViewData()
 {
-    m_loader->requestDayCounts(QDateTime::currentDateTime());
+    m_dayChoice->requestCounts();
 }
 
 void KTLessonViewController::applyDayCounts(const QList<KTDayCount> &counts)
@@ -724,25 +728,18 @@ void KTLessonViewController::dateChanged(std::shared_ptr<KTDateModel> model)
 {
     if (!model)
         return;
-    p__requestLessons(model->date());
-    dateTextField()->setText(model->date().toString(kDateFormat));
+    m_dayChoice->chooseStripDay(model->date());
     KTDatePickerViewController::sharedInstance()->setSelectedDate(model->date());
-    KTDispatch::after(kDateCountsDelayMs, this, [this] { p__setDateViewData(); });
 }
 
 void KTLessonViewController::dateSelectChanged(const QDateTime &date)
 {
-    dateTextField()->setText(date.toLocalTime().toString(kDateFormat));
-    p__requestLessons(date);
-    const QList<std::shared_ptr<KTDateModel>> days = dateView()->models();
-    qint64 index = -1; // past the strip: no day marked
-    for (int i = 0; i < days.size(); ++i) {
-        if (days.at(i) && days.at(i)->date().date() == date.toLocalTime().date()) {
-            index = i;
-            break;
-        }
-    }
-    dateView()->setCurrentIndex(index);
+    m_dayChoice->chooseDay(date);
+    QList<QDateTime> days;
+    for (const auto &model : dateView()->models())
+        days << (model ? model->date() : QDateTime());
+    // Past the strip (-1): no day marked.
+    dateView()->setCurrentIndex(KTLessonDayChoice::indexOfDay(days, date));
 }
 
 void KTLessonViewController::e__dateChange(QPushButton *sender)

@@ -5,11 +5,15 @@
 #include "timetable/KTDatePickerViewControllerDelegate.h"
 #include "timetable/KTDateViewDelegate.h"
 #include "timetable/KTLanguageSwitchViewDelegate.h"
+#include "timetable/KTLessonCardClock.h"
+#include "timetable/KTLessonDayChoice.h"
 #include "timetable/KTLessonLoader.h"
 #include "timetable/KTLessonSectionViewDelegate.h"
 
 #include <QDateTime>
 #include <QPointer>
+
+#include <functional>
 
 class KTDateView;
 class KTFitImageView;
@@ -22,17 +26,19 @@ class KTTimetableLayerView;
 class QLabel;
 class QPushButton;
 class QScrollArea;
-class QTimer;
 
 // The home screen of the main window: a header with the student's head image and nickname,
 // the language switch and the device test, a body with the seven-day strip, the date field
 // that opens the month picker, the list title with its refresh button and the lesson cards of
 // the chosen day (or a placeholder), and the feedback button beside the body.
 //
-// Loading is KTLessonLoader's, what the buttons open KTLessonRouter's. The day shown is the
-// one in the date field: it is loaded again whenever the screen is shown again. The cards'
+// Loading is KTLessonLoader's, the day shown KTLessonDayChoice's (the date field shows it),
+// what the buttons open KTLessonRouter's. The day shown is loaded again whenever the screen
+// is shown again. The cards'
 // looks follow the clock (a lesson that reaches its 900 s window becomes enterable while
-// shown).
+// shown): KTLessonCardClock says which cards to touch, and only while they can be seen.
+// Clicks on the strip load each day at once; the strip's counts follow once the clicks have
+// settled, one batch for any number of clicks.
 class KTLessonViewController : public KTBaseViewController,
                                public KTDateViewDelegate,
                                public KTLanguageSwitchViewDelegate,
@@ -41,8 +47,8 @@ class KTLessonViewController : public KTBaseViewController,
                                public KTMeetingViewControllerDelegate {
     Q_OBJECT
 public:
-    static constexpr int kDateCountsDelayMs = 800;
-    static constexpr int kDefaultCardRefreshMs = 10000;
+    static constexpr int kDateCountsDelayMs = KTLessonDayChoice::kCountsDelayMs;
+    static constexpr int kDefaultCardRefreshMs = KTLessonCardClock::kDefaultIntervalMs;
 
     // Makes this screen the main window's root (KTMainViewController's root factory). The
     // start-up calls it once before the first main window is made.
@@ -75,6 +81,13 @@ public:
 
     KTLessonRouter *router() const { return m_router; }
     KTLessonLoader *loader() const { return m_loader; }
+    KTLessonCardClock *cardClock() const { return m_cardClock; }
+    KTLessonDayChoice *dayChoice() const { return m_dayChoice; }
+
+    // The present moment for the strip, the date field, the cards and the router; tests set
+    // their own clock before the screen is shown.
+    QDateTime now() const;
+    void setClock(std::function<QDateTime()> clock);
 
     // Actions.
     void e__toPersonal();
@@ -101,8 +114,8 @@ public:
     void toastShowCourseOver() override;
 
     // How often the cards' looks are brought up to the clock while the screen shows.
-    int cardRefreshInterval() const { return m_cardRefreshMs; }
-    void setCardRefreshInterval(int ms);
+    int cardRefreshInterval() const { return m_cardClock->interval(); }
+    void setCardRefreshInterval(int ms) { m_cardClock->setInterval(ms); }
 
 protected:
     void setupData() override;
@@ -124,13 +137,14 @@ private:
     void setDetectTitle();
     void resizeLessonDocument();
     void applyDayCounts(const QList<KTDayCount> &counts);
-    void refreshCardStates();
+    void refreshCards(const KTLessonList &lessons, const QDateTime &now);
 
     KTLessonList m_lessonModelArray;
     KTLessonLoader *m_loader = nullptr;
     KTLessonRouter *m_router = nullptr;
-    QTimer *m_cardTimer = nullptr;
-    int m_cardRefreshMs = kDefaultCardRefreshMs;
+    KTLessonCardClock *m_cardClock = nullptr;
+    KTLessonDayChoice *m_dayChoice = nullptr;
+    std::function<QDateTime()> m_clock;
 
     QPointer<QWidget> m_header;
     QPointer<QWidget> m_dateBox;

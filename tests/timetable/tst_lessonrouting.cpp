@@ -393,6 +393,42 @@ private slots:
         QVERIFY(!l->homeworkModel()->qmsQuestionList().isEmpty());
     }
 
+    void homeworkOpensOncePerPressAndNotOverAnotherScreen()
+    {
+        m_fixture.school->reseed(QDateTime::currentDateTime());
+        m_fixture.rest().setResponseHook([](const fake::HttpRequest &req, fake::HttpResponse &resp) {
+            if (req.path.endsWith(QLatin1String("work/clientDetail")))
+                resp.delayMs = 300;
+        });
+        auto l = lesson(QStringLiteral("in_class"), -600, true);
+        auto listed = std::make_shared<KTHomeworkModel>();
+        listed->setWorkId(kWorkNotStarted);
+        l->setHomeworkModel(listed);
+
+        // Presses while the detail is on its way ask nothing more and open nothing more.
+        router()->homeworkButton(l);
+        QVERIFY(router()->isHomeworkPending());
+        router()->homeworkButton(l);
+        router()->sectionBtnType(1, l);
+        QTRY_COMPARE(topName(), QStringLiteral("KTHomeworkViewController"));
+        QTRY_VERIFY(!stack()->isAnimating());
+        QCOMPARE(m_fixture.sent(kHomeworkDetailPath).size(), 1);
+        QCOMPARE(stack()->viewControllers().size(), 2);
+        popToRoot();
+
+        // A reply that arrives once the student has opened the personal centre opens nothing.
+        l->setHomeworkModel(listed);
+        m_fixture.rest().clearRequests();
+        router()->homeworkButton(l);
+        router()->e__toPersonal();
+        QTRY_COMPARE(topName(), QStringLiteral("KTPersonalViewController"));
+        QTRY_VERIFY(!router()->isHomeworkPending());
+        QVERIFY(l->homeworkModel() != listed); // the reply was taken
+        QCOMPARE(m_fixture.sent(kHomeworkDetailPath).size(), 1);
+        QCOMPARE(stack()->viewControllers().size(), 2);
+        QCOMPARE(topName(), QStringLiteral("KTPersonalViewController"));
+    }
+
     void homeworkDetailWithoutQuestionList_data()
     {
         QTest::addColumn<QString>("list"); // "absent", "null" or "empty"

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalSpy>
 
 using namespace fake::seed;
 
@@ -45,6 +46,10 @@ class TestTimetable : public QObject {
     SchoolFixture m_fixture;
     std::unique_ptr<KTMainWindowController> m_window;
     KTLessonViewController *m_screen = nullptr;
+    // The screen's clock: the middle of the day the tests started, whatever the hour.
+    QDateTime m_now;
+
+    QDate today() const { return m_now.date(); }
 
     KTBaseNavigationController *stack() const { return m_window->mainViewController(); }
     fake::RestServer &rest() { return m_fixture.rest(); }
@@ -65,6 +70,14 @@ class TestTimetable : public QObject {
         for (KTLessonSectionView *card : m_screen->lessonSections())
             ids << card->model()->id();
         return ids;
+    }
+
+    KTLessonSectionView *cardOf(qint64 id) const
+    {
+        for (KTLessonSectionView *card : m_screen->lessonSections())
+            if (card->model()->id() == id)
+                return card;
+        return nullptr;
     }
 
     // Waits until the screen shows the lessons of `day` with both attachments.
@@ -116,7 +129,12 @@ private slots:
         KTLanguageManager::setSystemLanguagesProvider([] { return QStringList{QStringLiteral("en-US")}; });
         KTLanguageManager::sharedInstance().setCurrentLanguage(KTLanguageManager::English);
         KTBundle::clearCache();
-        KTLessonViewController::registerAsMainRoot();
+        m_now = QDateTime(QDate::currentDate(), QTime(10, 0));
+        KTMainViewController::setRootFactory([this] {
+            auto *screen = KTBaseViewController::create<KTLessonViewController>();
+            screen->setClock([this] { return m_now; });
+            return screen;
+        });
     }
 
     void cleanupTestCase()
@@ -128,7 +146,7 @@ private slots:
 
     void init()
     {
-        m_fixture.school->reseed(QDateTime::currentDateTime());
+        m_fixture.school->reseed(m_now);
         rest().setResponseHook({});
         rest().clearRequests();
         if (!m_window) {
@@ -136,9 +154,9 @@ private slots:
             return;
         }
         // Each test starts on today, as loaded now.
-        m_screen->dateSelectChanged(QDate::currentDate().startOfDay());
+        m_screen->dateSelectChanged(today().startOfDay());
         m_screen->dateView()->setCurrentIndex(0);
-        waitForDay(QDate::currentDate());
+        waitForDay(today());
         rest().clearRequests();
     }
 
@@ -154,7 +172,7 @@ private slots:
 
     void opensOnTodayWithItsCardsAndCounts()
     {
-        const QDate today = QDate::currentDate();
+        const QDate today = this->today();
         QCOMPARE(m_screen->dateTextField()->text(), today.toString(QStringLiteral("yyyy-MM-dd")));
         waitForDay(today);
         QCOMPARE(m_screen->lessonSections().size(), 6);
@@ -233,13 +251,13 @@ private slots:
 
     void stripDayLoadsItAndCountsFollow()
     {
-        const QDate tomorrow = QDate::currentDate().addDays(1);
+        const QDate tomorrow = today().addDays(1);
         QTest::mouseClick(m_screen->dateView()->clickButton(1), Qt::LeftButton);
         QCOMPARE(m_screen->dateTextField()->text(), tomorrow.toString(QStringLiteral("yyyy-MM-dd")));
         waitForDay(tomorrow);
         // The seven counts 0.8 s later, always from today.
         QTRY_COMPARE(m_fixture.sent(kLessonsPath).size(), 8);
-        QCOMPARE(queriesFor(QDate::currentDate()), 1);
+        QCOMPARE(queriesFor(today()), 1);
         QCOMPARE(m_screen->dateView()->currentIndex(), qint64(1));
 
         // An empty day shows the placeholder.
@@ -253,14 +271,14 @@ private slots:
 
     void pickedDayMarksTheStripOnlyWhenInIt()
     {
-        const QDate inStrip = QDate::currentDate().addDays(2);
+        const QDate inStrip = today().addDays(2);
         m_screen->dateSelectChanged(inStrip.startOfDay());
         QCOMPARE(m_screen->dateTextField()->text(), inStrip.toString(QStringLiteral("yyyy-MM-dd")));
         QCOMPARE(m_screen->dateView()->currentIndex(), qint64(2));
         waitForDay(inStrip);
 
         rest().clearRequests();
-        const QDate outside = QDate::currentDate().addDays(-1);
+        const QDate outside = today().addDays(-1);
         m_screen->dateSelectChanged(outside.startOfDay());
         QCOMPARE(m_screen->dateView()->currentIndex(), qint64(-1));
         waitForDay(outside);
@@ -274,7 +292,7 @@ private slots:
         KTDatePickerViewController *picker = KTDatePickerViewController::sharedInstance();
         // A day chosen in the strip is the picker's chosen day too.
         QTest::mouseClick(m_screen->dateView()->clickButton(2), Qt::LeftButton);
-        QCOMPARE(picker->selectedDate(), QDate::currentDate().addDays(2).startOfDay());
+        QCOMPARE(picker->selectedDate(), today().addDays(2).startOfDay());
 
         QTest::mouseClick(m_screen->dateButton(), Qt::LeftButton);
         QTRY_VERIFY(picker->isPopoverShown());
@@ -284,7 +302,7 @@ private slots:
         int chosen = -1;
         for (int i = 0; i < cells.size() && chosen < 0; ++i) {
             const QDate day = cells.at(i)->date().date();
-            if (cells.at(i)->enable() && (day < QDate::currentDate() || day > QDate::currentDate().addDays(6)))
+            if (cells.at(i)->enable() && (day < today() || day > today().addDays(6)))
                 chosen = i;
         }
         QVERIFY(chosen >= 0);
@@ -301,7 +319,7 @@ private slots:
 
     void shownAgainReloadsTheDayInTheDateField()
     {
-        const QDate tomorrow = QDate::currentDate().addDays(1);
+        const QDate tomorrow = today().addDays(1);
         m_screen->dateSelectChanged(tomorrow.startOfDay());
         waitForDay(tomorrow);
         const QList<KTLessonSectionView *> before = m_screen->lessonSections();
@@ -317,7 +335,7 @@ private slots:
         QCOMPARE(m_screen->userNameTextField()->text(), QStringLiteral("Renamed"));
         KTUserModel::sharedInstance().setNickname(m_fixture.school->student().nickname);
         QTRY_COMPARE(queriesFor(tomorrow), 1);
-        QCOMPARE(queriesFor(QDate::currentDate()), 0);
+        QCOMPARE(queriesFor(today()), 0);
         waitForDay(tomorrow);
         QTRY_VERIFY(m_screen->lessonSections() != before); // rebuilt from the new reply
     }
@@ -426,32 +444,93 @@ private slots:
     {
         // A lesson that becomes enterable a moment from now.
         fake::Lesson &lesson = m_fixture.school->lessons().first();
-        lesson.begin = QDateTime::currentDateTime().addSecs(900 + 2);
+        lesson.begin = m_now.addSecs(900 + 2);
         lesson.status = QStringLiteral("wait_class");
         const qint64 id = lesson.id;
-        m_screen->setCardRefreshInterval(200);
+        m_screen->setCardRefreshInterval(50);
         m_screen->refreshLesson();
-        auto card = [this, id]() -> KTLessonSectionView * {
-            for (KTLessonSectionView *c : m_screen->lessonSections())
-                if (c->model()->id() == id)
-                    return c;
-            return nullptr;
-        };
-        QTRY_VERIFY(!m_screen->loader()->isLoading() && card());
-        const QPointer<KTLessonSectionView> shown = card();
+        QTRY_VERIFY(!m_screen->loader()->isLoading() && cardOf(id));
+        const QPointer<KTLessonSectionView> shown = cardOf(id);
         QVERIFY(!shown->lessonButton()->isEnabled());
-        // The same card, not a rebuilt one, turns enterable.
-        QTRY_VERIFY_WITH_TIMEOUT(shown && shown->lessonButton()->isEnabled(), 8000);
+        QVERIFY(m_screen->cardClock()->isTicking());
+
+        // A tick that changes nothing touches no card.
+        QSignalSpy touched(m_screen->cardClock(), &KTLessonCardClock::lessonsChanged);
+        m_screen->cardClock()->tick();
+        QCOMPARE(touched.size(), 0);
+
+        // The same card, not a rebuilt one, turns enterable, and only that one is touched.
+        const QDateTime started = m_now;
+        m_now = started.addSecs(3);
+        QTRY_VERIFY(shown && shown->lessonButton()->isEnabled());
+        QCOMPARE(touched.size(), 1);
+        const KTLessonList changed = touched.first().at(0).value<KTLessonList>();
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first()->id(), id);
+        m_now = started;
         m_screen->setCardRefreshInterval(KTLessonViewController::kDefaultCardRefreshMs);
+    }
+
+    void theCardClockRestsWhileHiddenOrCovered()
+    {
+        KTMainWindow *window = m_window->mainWindow();
+        QVERIFY(m_screen->cardClock()->isTicking());
+        window->showMinimized();
+        QTRY_VERIFY(!m_screen->cardClock()->isTicking());
+        window->showNormal();
+        QTRY_VERIFY(m_screen->cardClock()->isTicking());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        m_screen->e__toDetect();
+        QTRY_VERIFY(!stack()->isAnimating());
+        QVERIFY(!m_screen->cardClock()->isTicking());
+        stack()->popViewController();
+        QTRY_VERIFY(m_screen->isAppeared());
+        QVERIFY(m_screen->cardClock()->isTicking());
+    }
+
+    void fastStripClicksSendOneBatchOfCounts()
+    {
+        QSignalSpy counts(m_screen->loader(), &KTLessonLoader::dayCountsLoaded);
+        for (int day = 1; day <= 3; ++day)
+            QTest::mouseClick(m_screen->dateView()->clickButton(day), Qt::LeftButton);
+        QCOMPARE(m_screen->dateTextField()->text(), today().addDays(3).toString(QStringLiteral("yyyy-MM-dd")));
+        QVERIFY(counts.wait(5000));
+        QVERIFY(!m_screen->dayChoice()->isCountsRequestPending());
+        // Each click loaded its day; the counts came once, one query for each day from today.
+        for (int day = 0; day < 7; ++day)
+            QCOMPARE(queriesFor(today().addDays(day)), day >= 1 && day <= 3 ? 2 : 1);
+        QCOMPARE(m_fixture.sent(kLessonsPath).size(), 3 + 7);
+        QCOMPARE(counts.size(), 1);
+        waitForDay(today().addDays(3));
+        QCOMPARE(m_screen->dateView()->currentIndex(), qint64(3));
+    }
+
+    void oneScreenPerPress()
+    {
+        waitForDay(today());
+        KTLessonSectionView *finished = cardOf(kLessonFinished);
+        QVERIFY(finished);
+        // A double click: press, release, press of the double click, release.
+        QTest::mouseClick(finished->lessonButton(), Qt::LeftButton);
+        QTest::mouseDClick(finished->lessonButton(), Qt::LeftButton);
+        QTest::mouseRelease(finished->lessonButton(), Qt::LeftButton);
+        // Clicks while the slide runs.
+        QVERIFY(stack()->isAnimating());
+        QTest::mouseClick(finished->lessonButton(), Qt::LeftButton);
+        QTest::mouseClick(m_screen->view()->findChild<QPushButton *>(QStringLiteral("personalButton")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(!stack()->isAnimating());
+        QCOMPARE(stack()->viewControllers().size(), 2);
+        auto *playback = qobject_cast<KTPendingScreenViewController *>(stack()->topViewController());
+        QVERIFY(playback);
+        QCOMPARE(playback->screenName(), QStringLiteral("KTPlayBackViewController"));
     }
 
     void cardButtonsAndHeaderRoute()
     {
-        waitForDay(QDate::currentDate());
-        KTLessonSectionView *finished = nullptr;
-        for (KTLessonSectionView *c : m_screen->lessonSections())
-            if (c->model()->id() == kLessonFinished)
-                finished = c;
+        waitForDay(today());
+        KTLessonSectionView *finished = cardOf(kLessonFinished);
         QVERIFY(finished);
         QTest::mouseClick(finished->lessonButton(), Qt::LeftButton);
         QTRY_COMPARE(stack()->viewControllers().size(), 2);
@@ -462,6 +541,7 @@ private slots:
         QTRY_VERIFY(!stack()->isAnimating());
         stack()->popViewController();
         QTRY_VERIFY(m_screen->isAppeared());
+        QTRY_VERIFY(!stack()->isAnimating());
 
         const QList<std::pair<QString, QString>> header{{"personalButton", "KTPersonalViewController"},
                                                         {"detectButton", "KTDetectViewController"},
@@ -478,6 +558,8 @@ private slots:
             QTRY_VERIFY(!stack()->isAnimating());
             stack()->popViewController();
             QTRY_VERIFY(m_screen->isAppeared());
+            // A press during the slide back opens nothing.
+            QTRY_VERIFY(!stack()->isAnimating());
         }
     }
 

@@ -3,15 +3,12 @@
 #include <QImage>
 #include <QObject>
 
-class QCamera;
-class QMediaCaptureSession;
-class QVideoSink;
-
-// Pictures of the computer's default camera while it exists.
+// Pictures of the computer's default camera while it exists. The camera itself lives in a
+// module loaded on first use (see camera/), so that Qt Multimedia costs nothing at start.
 class XYLinkSDKLocalPreview : public QObject {
     Q_OBJECT
 public:
-    // Whether the computer has a camera at all.
+    // Whether the computer has a camera at all (false when the camera module cannot load).
     static bool available();
 
     explicit XYLinkSDKLocalPreview(QObject *parent = nullptr);
@@ -21,7 +18,5 @@ signals:
     void frameReady(const QImage &image);
 
 private:
-    QCamera *m_camera = nullptr;
-    QMediaCaptureSession *m_session = nullptr;
-    QVideoSink *m_sink = nullptr;
+    QObject *m_camera = nullptr;
 };
