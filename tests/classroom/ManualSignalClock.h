@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QThread>
 
 #include <algorithm>
 #include <functional>
@@ -17,7 +18,18 @@ class ManualSignalClock : public KTSignalTimerSource {
 public:
     std::unique_ptr<KTSignalTimer> createTimer(std::function<void()> fire) override
     {
+        {
+            QMutexLocker lock(&m_state->mutex);
+            m_state->timerThreads.append(QThread::currentThread());
+        }
         return std::make_unique<Timer>(m_state, std::move(fire));
+    }
+
+    // The threads the timers were made on (and fire on), one entry per timer made.
+    QList<QThread *> timerThreads() const
+    {
+        QMutexLocker lock(&m_state->mutex);
+        return m_state->timerThreads;
     }
 
     // Moves the clock on; answers how many firings fell due.
@@ -71,6 +83,7 @@ private:
         mutable QMutex mutex;
         qint64 now = 0;
         QList<Timer *> timers;
+        QList<QThread *> timerThreads;
     };
 
     struct Timer : KTSignalTimer {

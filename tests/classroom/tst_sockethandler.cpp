@@ -38,16 +38,26 @@ struct RecordingDelegate : KTSocketHandlerDelegate {
     QList<QJsonObject> messages;
     int lost = 0;
     int reconnected = 0;
+    bool offGuiThread = false;
     std::function<void(const QJsonObject &)> onMessage;
 
     void signalSocketRecivedData(const QJsonObject &message) override
     {
+        offGuiThread = offGuiThread || QThread::currentThread() != qApp->thread();
         messages.append(message);
         if (onMessage)
             onMessage(message);
     }
-    void signalSocketConnectionLost() override { ++lost; }
-    void signalSocketReconnected() override { ++reconnected; }
+    void signalSocketConnectionLost() override
+    {
+        offGuiThread = offGuiThread || QThread::currentThread() != qApp->thread();
+        ++lost;
+    }
+    void signalSocketReconnected() override
+    {
+        offGuiThread = offGuiThread || QThread::currentThread() != qApp->thread();
+        ++reconnected;
+    }
 };
 
 } // namespace
@@ -231,6 +241,16 @@ private slots:
         // Events on the new connection reach the screen.
         server->send(2, object(R"({"event":"PLAYS","data":[]})"));
         QTRY_COMPARE(delegate->messages.size(), 1);
+
+        // The socket's timers live on the socket's own thread; the screen hears everything on
+        // the GUI thread.
+        const QList<QThread *> threads = clock->timerThreads();
+        QVERIFY(!threads.isEmpty());
+        for (QThread *t : threads) {
+            QVERIFY(t != qApp->thread());
+            QCOMPARE(t, threads.first());
+        }
+        QVERIFY(!delegate->offGuiThread);
     }
 
     void reconnectPauseGrows()
