@@ -1,9 +1,9 @@
 #include "KTSignalConnection.h"
 
-#include <QJsonDocument>
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <utility>
 
 KTSignalConnection::KTSignalConnection(QObject *parent)
     : QObject(parent), m_signalSocket(new QTcpSocket(this)),

@@ -1,5 +1,6 @@
 #include "FakeSchool.h"
 #include "HvTest.h"
+#include "classroom/KTSignalValue.h"
 #include "classroom/KTSocketHandler.h"
 #include "classroom/models/KTAnswerModel.h"
 #include "classroom/models/KTUserListModel.h"
@@ -33,17 +34,6 @@ QJsonObject joinFor(qint64 lessonId, qint64 userId, qint64 playerId, const QStri
                                                                       {"username", name},
                                                                       {"usertype", 0},
                                                                       {"playerdevice", 5}}}}}};
-}
-
-// Integers of the events come as numbers or as decimal text.
-qint64 integer(const QJsonValue &value)
-{
-    if (value.isString()) {
-        bool ok = false;
-        const qint64 n = value.toString().toLongLong(&ok);
-        return ok ? n : 0;
-    }
-    return value.toInteger();
 }
 
 } // namespace
@@ -104,17 +94,17 @@ private slots:
 
         // Hand raising opened for the whole class: "playerid" is the text "-100".
         QCOMPARE(data(1).toObject().value("playerid"), QJsonValue("-100"));
-        QCOMPARE(integer(data(1).toObject().value("instruct")), 10001);
+        QCOMPARE(KTSignalValue::toInt64(data(1).toObject().value("instruct")), 10001);
 
         // A cup for the student, by his player id, with his name as typed.
         const QJsonObject cup = data(2).toObject();
-        QCOMPARE(integer(cup.value("playerid")), kPlayerId);
-        QVERIFY(integer(cup.value("count")) > 0);
+        QCOMPARE(KTSignalValue::toInt64(cup.value("playerid")), kPlayerId);
+        QVERIFY(KTSignalValue::toInt64(cup.value("count")) > 0);
         QCOMPARE(cup.value("username").toString(), QStringLiteral("Mei Lin"));
 
         const QJsonObject countdown = data(3).toObject();
-        QCOMPARE(integer(countdown.value("instruct")), 10001);
-        QVERIFY(integer(countdown.value("time")) > 0);
+        QCOMPARE(KTSignalValue::toInt64(countdown.value("instruct")), 10001);
+        QVERIFY(KTSignalValue::toInt64(countdown.value("time")) > 0);
 
         // The quiz reads into a record the quiz view can build its keys from.
         const auto quiz = KTAnswerModel::initWithDictionary(data(4));
@@ -130,16 +120,16 @@ private slots:
         // A classmate goes on stage and comes back.
         const QJsonObject up = data(5).toObject();
         const QJsonObject down = data(6).toObject();
-        QCOMPARE(integer(up.value("instruct")), 10001);
-        QCOMPARE(integer(down.value("instruct")), 10002);
-        const qint64 staged = integer(up.value("playerid"));
-        QCOMPARE(integer(down.value("playerid")), staged);
+        QCOMPARE(KTSignalValue::toInt64(up.value("instruct")), 10001);
+        QCOMPARE(KTSignalValue::toInt64(down.value("instruct")), 10002);
+        const qint64 staged = KTSignalValue::toInt64(up.value("playerid"));
+        QCOMPARE(KTSignalValue::toInt64(down.value("playerid")), staged);
         QVERIFY(players.contains(staged));
         QVERIFY(staged != kPlayerId && staged != kTeacherPlayerId);
 
         // A web page that the demo school serves itself.
         const QJsonObject html = data(7).toObject();
-        QCOMPARE(integer(html.value("instruct")), 10001);
+        QCOMPARE(KTSignalValue::toInt64(html.value("instruct")), 10001);
         const QUrl page(html.value("key").toString());
         QCOMPARE(page.port(), school->upload().baseUrl().port());
         QNetworkReply *reply = KTNetworkGateway::sharedInstance().get(QNetworkRequest(page));
