@@ -49,8 +49,13 @@ void KTSignalConnection::open(const QString &host, quint16 port, quint64 epoch, 
     m_lossReported = false;
     // Timers come anew from the current source with each visit.
     m_heartBeatTimer = m_timers->createTimer([this] {
-        if (m_state == State::Open)
-            write(heartBeatFrame());
+        if (m_state != State::Open)
+            return;
+        // A connection that has lasted a whole period counts as back: the next loss starts
+        // again with the shortest pause. One that the server closes at once keeps the pause
+        // growing, so a server that turns the client away is not hammered.
+        m_attempt = 0;
+        write(heartBeatFrame());
     });
     m_reconnectTimer = m_timers->createTimer([this] {
         if (m_state == State::Waiting)
@@ -139,7 +144,6 @@ void KTSignalConnection::onConnected()
     m_state = State::Open;
     const bool afterLoss = m_lossReported;
     m_lossReported = false;
-    m_attempt = 0;
     if (!m_joinFrame.isEmpty())
         m_signalSocket->write(m_joinFrame);
     const QList<QByteArray> held = std::exchange(m_held, {});
@@ -160,5 +164,6 @@ void KTSignalConnection::onClosed()
         emit connectionLost(m_epoch);
     }
     m_state = State::Waiting;
-    m_reconnectTimer->start(reconnectDelay(m_attempt++), false);
+    m_reconnectTimer->start(reconnectDelay(m_attempt), false);
+    m_attempt = std::min(m_attempt + 1, 16);
 }

@@ -22,8 +22,9 @@ class QThread;
 // sendMsgToServer, which any thread may call.
 //
 // A connection that the server or the network closes during a visit is reopened after a
-// growing pause (1, 2, 4 … 30 s): the join message goes first again, the heartbeat starts
-// again at once, and what the student sends meanwhile is held and follows the join.
+// growing pause (1, 2, 4 … 30 s; back to 1 s once a connection has lasted a heartbeat
+// period): the join message goes first again, the heartbeat starts again at once, and what
+// the student sends meanwhile is held and follows the join.
 class KTSocketHandler : public QObject {
     Q_OBJECT
 public:

@@ -277,9 +277,19 @@ private slots:
         QTRY_COMPARE(frames(*server, 2).size(), 2);
         QCOMPARE(frames(*server, 2).first(), kJoin);
         QTRY_COMPARE(delegate->reconnected, 1);
-        // After a connection has opened, the next loss starts again at 1 s.
+
+        // A server that closes at once does not bring the pause down again…
         server->disconnectClient(2);
         QTRY_COMPARE(delegate->lost, 2);
+        QTRY_COMPARE(clock->dueIn(), QList<qint64>{30000});
+        QCOMPARE(clock->advance(30000), 1);
+        QTRY_COMPARE(frames(*server, 3).size(), 2);
+        QTRY_COMPARE(delegate->reconnected, 2);
+        // …one that lasted a heartbeat period does: the next loss starts again at 1 s.
+        QCOMPARE(clock->advance(10000), 1);
+        QTRY_COMPARE(frames(*server, 3).size(), 3);
+        server->disconnectClient(3);
+        QTRY_COMPARE(delegate->lost, 3);
         QTRY_COMPARE(clock->dueIn(), QList<qint64>{1000});
     }
 
