@@ -25,8 +25,8 @@ private slots:
         QTest::addColumn<QByteArray>("frame");
         QTest::newRow("heartbeat") << object(R"({"Heartbeat": {"ping": "ping"}})")
                                    << QByteArray("\x00\x1d", 2) + R"({"Heartbeat":{"ping":"ping"}})";
-        QTest::newRow("spaces inside strings go too") << object(R"({"username": "Li Lei"})")
-                                                      << QByteArray("\x00\x14", 2) + R"({"username":"LiLei"})";
+        QTest::newRow("spaces inside strings stay") << object(R"({"username": "Li Lei"})")
+                                                    << QByteArray("\x00\x15", 2) + R"({"username":"Li Lei"})";
         QTest::newRow("length counts bytes, not characters")
             << object(R"({"username": "林小海"})") << QByteArray("\x00\x18", 2) + R"({"username":"林小海"})";
         QTest::newRow("escaped line feed stays escaped") << object(R"({"a": "x\ny"})")
@@ -127,7 +127,7 @@ private slots:
         for (char c : frame)
             payloads += framing.feed(QByteArray(1, c));
         QCOMPARE(payloads.size(), 1);
-        QVERIFY(!payloads.first().contains(' '));
+        QVERIFY(!payloads.first().contains(": "));
         QCOMPARE(Framing::decode(payloads.first()).value_or(QJsonObject{}), message);
     }
 
@@ -163,7 +163,7 @@ private slots:
         Framing atSecond;
         QList<QByteArray> got;
         QTRY_VERIFY((got += atSecond.feed(second.readAll())).size() == 2);
-        QCOMPARE(got[0], QByteArray(R"({"data":{"count":1,"playerid":"7","username":"LiLei"},"event":"CUP"})"));
+        QCOMPARE(got[0], QByteArray(R"({"data":{"count":1,"playerid":"7","username":"Li Lei"},"event":"CUP"})"));
         QCOMPARE(Framing::decode(got[1])->value("event").toString(), QStringLiteral("HEARTBEAT"));
 
         // Records outlive the connection; a closed connection takes no more messages.

@@ -101,7 +101,8 @@ int main(int argc, char **argv)
                      ? QStringLiteral("offers an optional update")
                      : QStringLiteral("offers a mandatory update")));
     say(QStringLiteral("HLS        %1").arg(school.hls().baseUrl().toString()));
-    say(QStringLiteral("signalling 127.0.0.1:%1").arg(school.signalling().port()));
+    say(QStringLiteral("signalling 127.0.0.1:%1 (entering the running interactive lesson starts a demo class)")
+            .arg(school.signalling().port()));
     say(QStringLiteral("sign in with account \"%1\" and password \"%2\", or with mobile %3 and a captcha")
             .arg(student.account, student.password, student.mobile));
     say(QStringLiteral("send a class event: curl -d '{\"event\":\"CUP\",\"data\":{}}' %1/_fakeschool/signal")

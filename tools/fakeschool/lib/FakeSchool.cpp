@@ -16,7 +16,9 @@
 namespace fake {
 
 FakeSchool::FakeSchool(QObject *parent)
-    : QObject(parent), m_rest(m_data, this), m_upload(this), m_update(this), m_hls(m_data, this), m_signal(this)
+    : QObject(parent), m_rest(m_data, this), m_upload(this), m_update(this), m_hls(m_data, this), m_signal(this),
+      m_class(m_signal, m_data,
+              [this] { return UploadServer::fileUrl(m_upload.baseUrl(), 0, QStringLiteral("reading.html")); }, this)
 {
     m_data.tenant = seed::seedTenant();
     m_update.setAppCode(m_data.tenant.appCode);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClassScript.h"
 #include "HlsServer.h"
 #include "RestServer.h"
 #include "SchoolData.h"
@@ -33,6 +34,8 @@ public:
     UpdateServer &update() { return m_update; }
     HlsServer &hls() { return m_hls; }
     SignalServer &signalling() { return m_signal; }
+    // The demo class that answers a join of the running interactive lesson.
+    ClassScript &demoClass() { return m_class; }
 
     SchoolData &data() { return m_data; }
     Student &student() { return m_data.students.first(); }
@@ -67,6 +70,7 @@ private:
     UpdateServer m_update;
     HlsServer m_hls;
     SignalServer m_signal;
+    ClassScript m_class;
     QDateTime m_seededAt;
     QString m_debsigPoliciesDir;
     QString m_debsigKeyringsDir;

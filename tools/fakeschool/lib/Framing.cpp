@@ -8,9 +8,7 @@ namespace fake {
 
 QByteArray Framing::compact(const QJsonObject &message)
 {
-    QByteArray text = QJsonDocument(message).toJson(QJsonDocument::Compact);
-    text.removeIf([](char c) { return c == ' ' || c == '\n'; });
-    return text;
+    return QJsonDocument(message).toJson(QJsonDocument::Compact);
 }
 
 QByteArray Framing::encode(const QJsonObject &message)

@@ -8,14 +8,14 @@
 namespace fake {
 
 // The signalling wire format: every message is a 2-byte big-endian payload length followed
-// by the payload, UTF-8 JSON text without spaces or line feeds. An instance splits a byte
+// by the payload, compact UTF-8 JSON text. An instance splits a byte
 // stream into payloads, keeping a partial frame until the rest arrives.
 class Framing {
 public:
     static constexpr qsizetype kMaxPayload = 0xFFFF;
 
-    // The JSON text as the wire carries it: compact, every space and line feed removed
-    // (inside string values too).
+    // The JSON text as the wire carries it: no whitespace between tokens; spaces inside
+    // string values stay (a name of two words keeps its space).
     static QByteArray compact(const QJsonObject &message);
     // A whole frame for a message; empty when the text would not fit the 16-bit length
     // (cutting the length to its low 16 bits would corrupt the stream).

@@ -31,6 +31,9 @@ public:
 
     bool listen(quint16 port = 0);
     quint16 port() const { return m_server.serverPort(); }
+    // Takes no new connections until listen() is called again (connecting is then refused);
+    // open connections stay.
+    void stopListening() { m_server.close(); }
 
     // Open connections, oldest first.
     QList<int> connections() const;

@@ -1,0 +1,3 @@
+#include "KTCupRecordModel.h"
+
+KT_REGISTER_MODEL(KTCupRecordModel)

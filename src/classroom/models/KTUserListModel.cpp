@@ -1,0 +1,3 @@
+#include "KTUserListModel.h"
+
+KT_REGISTER_MODEL(KTUserListModel)
