@@ -4,7 +4,7 @@
 
 #include <QUrl>
 
-// The seeded school: one student, lessons of today in every state and a few on the days
+// The seeded school: three students (the first one owns the homework and previews), lessons of today in every state and a few on the days
 // around it, homework in every state, course previews, and the media they link to.
 // To add seed data, extend the function of its family: seedLessons (SeedLessons.cpp),
 // seedHomeworks and seedPreviews (SeedLearn.cpp), seedFiles (SeedMedia.cpp).
@@ -12,6 +12,9 @@ namespace fake::seed {
 
 // Ids are above 2^32 so that a client that cuts them to 32 bits is caught.
 inline constexpr qint64 kStudentId = 5000000123;
+// Sign in with the same password as the first student.
+inline constexpr qint64 kClassmateId = 5000000124; // "harbor.classmate"
+inline constexpr qint64 kSpectatorId = 12;         // "harbor.spectator", on every spectator list
 
 // Today, relative to the moment of seeding (local time).
 inline constexpr qint64 kLessonRunningInteractive = 8000000101; // "in_class", interactive

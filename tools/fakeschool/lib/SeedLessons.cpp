@@ -46,7 +46,22 @@ QList<Student> seedStudents(const Links &links)
     s.age = 12;
     s.sex = QStringLiteral("男");
     s.address = QStringLiteral("上海市浦东新区示例路 1 号");
-    return {s};
+
+    // A classmate to watch a stream with (a second client sees the first in the room), and a
+    // student on every lesson's spectator list, who may only watch.
+    Student friendOf = s;
+    friendOf.id = kClassmateId;
+    friendOf.account = QStringLiteral("harbor.classmate");
+    friendOf.mobile = QStringLiteral("13800138001");
+    friendOf.nickname = QStringLiteral("Mia Chen");
+    friendOf.email = QStringLiteral("mia.chen@example.com");
+    Student watcher = s;
+    watcher.id = kSpectatorId;
+    watcher.account = QStringLiteral("harbor.spectator");
+    watcher.mobile = QStringLiteral("13800138002");
+    watcher.nickname = QStringLiteral("旁听生");
+    watcher.email = QStringLiteral("spectator@example.com");
+    return {s, friendOf, watcher};
 }
 
 namespace {
