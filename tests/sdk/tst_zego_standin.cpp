@@ -489,10 +489,9 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    if (argc > 1 && qstrcmp(argv[1], "--peer") == 0) {
-        hvtest::isolateEnvironment();
+    // The peer inherits the test's isolated folders.
+    if (argc > 1 && qstrcmp(argv[1], "--peer") == 0)
         return runPeer(argc, argv);
-    }
     hvtest::isolateEnvironment();
     QApplication app(argc, argv);
     TestZegoStandIn tc;
