@@ -22,10 +22,10 @@ inline constexpr qint64 kLessonRunningStream = 8000000102;      // "in_class", n
 inline constexpr qint64 kLessonRunningOwnHls = 8000000103;      // "in_class", its own live "hls"
 inline constexpr qint64 kLessonStartingSoon = 8000000104;       // begins within 15 minutes, interactive
 inline constexpr qint64 kLessonLaterToday = 8000000105;         // begins hours later, not interactive
-inline constexpr qint64 kLessonFinished = 8000000106;           // "over_class" with two recordings
+inline constexpr qint64 kLessonFinished = 8000000106;           // "over_class" with two recordings (HLS)
 // The days around today.
 inline constexpr qint64 kLessonTwoDaysAgo = 8000000110;         // "over_class", no recordings
-inline constexpr qint64 kLessonYesterdayMorning = 8000000111;   // "over_class", one recording
+inline constexpr qint64 kLessonYesterdayMorning = 8000000111;   // "over_class", one recording (mp4)
 inline constexpr qint64 kLessonYesterdayAfternoon = 8000000112; // "over_class", no recordings
 inline constexpr qint64 kLessonTomorrowMorning = 8000000121;
 inline constexpr qint64 kLessonTomorrowAfternoon = 8000000122;

@@ -125,6 +125,16 @@ QJsonObject recording(qint64 lessonId, int n, const Links &links)
     };
 }
 
+// The same recording as one mp4 file.
+QJsonObject mp4Recording(qint64 lessonId, int n, const Links &links)
+{
+    QJsonObject o = recording(lessonId, n, links);
+    o.insert(QStringLiteral("file_name"), QStringLiteral("%1_%2.mp4").arg(lessonId).arg(n));
+    o.insert(QStringLiteral("format"), QStringLiteral("mp4"));
+    o.insert(QStringLiteral("video_url"), links.hls.toString() + HlsServer::recordingFilePath(lessonId, n));
+    return o;
+}
+
 } // namespace
 
 QList<Lesson> seedLessons(const QDateTime &nowIn, const Links &links)
@@ -176,7 +186,7 @@ QList<Lesson> seedLessons(const QDateTime &nowIn, const Links &links)
                     QStringLiteral("over_class"), true, 0, links));
     Lesson yesterday = make(kLessonYesterdayMorning, QStringLiteral("数学 · 分数"), day(-1, 9, 0), day(-1, 9, 45),
                             QStringLiteral("over_class"), true, 1, links);
-    yesterday.videoList = {recording(kLessonYesterdayMorning, 0, links)};
+    yesterday.videoList = {mp4Recording(kLessonYesterdayMorning, 0, links)};
     out.append(yesterday);
     out.append(make(kLessonYesterdayAfternoon, QStringLiteral("物理启蒙"), day(-1, 14, 0), day(-1, 14, 45),
                     QStringLiteral("over_class"), false, 2, links));
