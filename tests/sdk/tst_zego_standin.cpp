@@ -428,6 +428,40 @@ private slots:
         QTRY_COMPARE(m_handler->events.last(), QStringLiteral("player %1 0 0").arg(kRoom));
     }
 
+    // The picture fills the view as the view mode says; the canvas's colour shows around it.
+    void viewModes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("barsAboveAndBelow");
+        QTest::newRow("aspect fit") << int(ZegoViewModeAspectFit) << true;
+        QTest::newRow("aspect fill") << int(ZegoViewModeAspectFill) << false;
+        QTest::newRow("scale to fill") << int(ZegoViewModeScaleToFill) << false;
+    }
+
+    void viewModes()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, barsAboveAndBelow);
+        createEngine();
+        QWidget view;
+        view.resize(200, 200); // square, the stream 16:9
+        view.show();
+        ZegoCanvas canvas = ZegoCanvas::canvasWithView(&view);
+        canvas.viewMode = ZegoViewMode(mode);
+        canvas.backgroundColor = 0xFF00FF;
+        ZegoExpressEngine::sharedEngine()->startPlayingStream(kRoom, canvas);
+        QTRY_VERIFY_WITH_TIMEOUT(m_handler->events.contains(QStringLiteral("first frame %1").arg(kRoom)), 20000);
+        const QImage shot = view.grab().toImage();
+        QCOMPARE(shot.size(), QSize(200, 200));
+        QCOMPARE(shot.pixelColor(100, 3) == QColor(0xFF00FF), barsAboveAndBelow);
+        QVERIFY(shot.pixelColor(100, 100) != QColor(0xFF00FF));
+        // The picture follows the view's size.
+        view.resize(400, 100);
+        const QImage wide = view.grab().toImage();
+        QCOMPARE(wide.size(), QSize(400, 100));
+        QVERIFY(wide.pixelColor(200, 50) != QColor(0xFF00FF));
+    }
+
     void noStreamAddressPlaysNothing()
     {
         loginAs(QStringLiteral("5000000123"), QStringLiteral("林小海"));
@@ -469,6 +503,30 @@ private slots:
         QVERIFY(!isEngineCreated());
         QVERIFY(playingStreams().isEmpty());
         QVERIFY(loggedInRoom().isEmpty());
+    }
+
+    void scriptedReportsArriveLater()
+    {
+        createEngine(false, false);
+        deliverRoomState(ZegoRoomStateConnected, 0, kRoom);
+        deliverRoomUserUpdate(ZegoUpdateTypeAdd, {ZegoUser::userWithUserID(QStringLiteral("7"), QStringLiteral("V"))}, kRoom);
+        ZegoBroadcastMessageInfo message;
+        message.message = QStringLiteral("hi");
+        message.fromUser = ZegoUser::userWithUserID(QStringLiteral("7"), QStringLiteral("V"));
+        deliverBroadcastMessages({message}, kRoom);
+        deliverFirstFrame(kRoom);
+        deliverMediaEvent(ZegoPlayerMediaEventVideoBreakOccur, kRoom);
+        QVERIFY(m_handler->events.isEmpty());
+        QVERIFY(flush());
+        QCOMPARE(m_handler->events,
+                 (QStringList{QStringLiteral("room %1 2 0").arg(kRoom), QStringLiteral("users %1 0 7:V").arg(kRoom),
+                              QStringLiteral("message %1 7 hi").arg(kRoom), QStringLiteral("first frame %1").arg(kRoom),
+                              QStringLiteral("media %1 2").arg(kRoom)}));
+
+        deliverRoomState(ZegoRoomStateDisconnected, 0, kRoom);
+        reset();
+        QVERIFY(flush());
+        QCOMPARE(m_handler->events.size(), 5);
     }
 
     void recordsOnlyWhenAsked()

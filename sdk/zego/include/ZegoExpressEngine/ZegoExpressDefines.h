@@ -87,13 +87,8 @@ public:
     bool isUserStatusNotify() const { return m_isUserStatusNotify; }
     void setIsUserStatusNotify(bool notify) { m_isUserStatusNotify = notify; }
 
-    // Most users the room admits; 0 for no limit.
-    unsigned int maxMemberCount() const { return m_maxMemberCount; }
-    void setMaxMemberCount(unsigned int count) { m_maxMemberCount = count; }
-
 private:
     bool m_isUserStatusNotify = false;
-    unsigned int m_maxMemberCount = 0;
 };
 
 // Where a stream is drawn: the view (not owned; a view that goes away simply ends the
