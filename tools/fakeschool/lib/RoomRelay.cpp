@@ -133,7 +133,8 @@ void RoomRelay::dropConnections()
 {
     const QList<int> ids = m_peers.keys();
     for (int id : ids)
-        m_peers.value(id).socket->abort();
+        if (m_peers.contains(id))
+            m_peers[id].socket->abort();
 }
 
 void RoomRelay::forgetRooms()
@@ -148,12 +149,10 @@ void RoomRelay::onConnection()
         const int id = m_nextPeer++;
         m_peers.insert(id, Peer{socket, {}, {}, {}, false});
         connect(socket, &QTcpSocket::readyRead, this, [this, id] { onReadyRead(id); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, id] {
+        connect(socket, &QTcpSocket::disconnected, this, [this, id, socket] {
             leave(id, true);
-            if (Peer *p = &m_peers[id]; p->socket) {
-                p->socket->deleteLater();
-            }
             m_peers.remove(id);
+            socket->deleteLater();
         });
     }
 }
@@ -239,9 +238,11 @@ void RoomRelay::login(int id, const QJsonObject &message)
     QJsonArray present;
     for (const Member &m : members(room))
         present.append(memberJson(m));
-    peer.room = room;
-    peer.member = member;
-    peer.joined = true;
+    // Closing the other connection may have emptied its slot and moved this one.
+    Peer &joining = m_peers[id];
+    joining.room = room;
+    joining.member = member;
+    joining.joined = true;
     m_joinOrder << id;
     write(id, QJsonObject{{QStringLiteral("op"), QStringLiteral("joined")}, {QStringLiteral("users"), present}});
     if (!replaced)
