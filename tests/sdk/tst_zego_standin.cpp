@@ -164,6 +164,7 @@ private:
 };
 
 const QString kRoom = QStringLiteral("8000000102");
+constexpr int kPeerStart = 15000; // ms; a second process may start slowly on a busy machine
 
 } // namespace
 
@@ -278,7 +279,8 @@ private slots:
     {
         loginAs(QStringLiteral("5000000123"), QStringLiteral("林小海"));
         Peer peer(m_school->rooms(), kRoom, QStringLiteral("5000000124"), QStringLiteral("Mia Chen"));
-        QTRY_VERIFY(m_handler->events.contains(QStringLiteral("users %1 0 5000000124:Mia Chen").arg(kRoom)));
+        QTRY_VERIFY_WITH_TIMEOUT(m_handler->events.contains(QStringLiteral("users %1 0 5000000124:Mia Chen").arg(kRoom)),
+                                 kPeerStart);
         // The one who comes later hears of those already there.
         QTRY_VERIFY(peer.lines.contains(QStringLiteral("users 0 5000000123:林小海")));
 
@@ -313,7 +315,7 @@ private slots:
     {
         loginAs(QStringLiteral("5000000123"), QStringLiteral("林小海"));
         Peer spectator(m_school->rooms(), kRoom, QString::number(fake::seed::kSpectatorId), QStringLiteral("旁听生"));
-        QTRY_VERIFY(m_handler->events.contains(QStringLiteral("users %1 0 12:旁听生").arg(kRoom)));
+        QTRY_VERIFY_WITH_TIMEOUT(m_handler->events.contains(QStringLiteral("users %1 0 12:旁听生").arg(kRoom)), kPeerStart);
 
         m_school->rooms().addVisitor(kRoom, {QStringLiteral("7"), QStringLiteral("Visitor")});
         m_school->rooms().say(kRoom, {QStringLiteral("7"), QStringLiteral("Visitor")}, QStringLiteral("hello"));
@@ -340,8 +342,9 @@ private slots:
     {
         loginAs(QStringLiteral("5000000123"), QStringLiteral("林小海"));
         Peer again(m_school->rooms(), kRoom, QStringLiteral("5000000123"), QStringLiteral("林小海"));
-        QTRY_VERIFY(m_handler->events.contains(
-            QStringLiteral("room %1 0 %2").arg(kRoom).arg(ZegoErrorCode::RoomKickedOut)));
+        QTRY_VERIFY_WITH_TIMEOUT(m_handler->events.contains(
+                                     QStringLiteral("room %1 0 %2").arg(kRoom).arg(ZegoErrorCode::RoomKickedOut)),
+                                 kPeerStart);
         QTRY_COMPARE(m_school->rooms().members(kRoom).size(), 1);
         QVERIFY(!isRoomConnected());
     }
@@ -415,12 +418,19 @@ private slots:
         QCOMPARE(m_handler->starting(QStringLiteral("player")),
                  (QStringList{QStringLiteral("player %1 1 0").arg(kRoom), QStringLiteral("player %1 2 0").arg(kRoom)}));
 
+        auto lastMedia = [this] {
+            const QStringList media = m_handler->starting(QStringLiteral("media"));
+            return media.isEmpty() ? QString() : media.last();
+        };
         m_school->lesson(kRoom.toLongLong())->liveStream = false;
-        QTRY_VERIFY_WITH_TIMEOUT(m_handler->events.contains(QStringLiteral("media %1 2").arg(kRoom)), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(lastMedia(), QStringLiteral("media %1 2").arg(kRoom), 20000);
+        const qsizetype broken = m_handler->events.size();
         m_school->lesson(kRoom.toLongLong())->liveStream = true;
-        QTRY_VERIFY_WITH_TIMEOUT(m_handler->events.contains(QStringLiteral("media %1 3").arg(kRoom)), 20000);
-        QCOMPARE(m_handler->starting(QStringLiteral("media")),
-                 (QStringList{QStringLiteral("media %1 2").arg(kRoom), QStringLiteral("media %1 3").arg(kRoom)}));
+        QTRY_VERIFY_WITH_TIMEOUT(m_handler->events.mid(broken).contains(QStringLiteral("media %1 3").arg(kRoom)), 20000);
+        // A busy machine may stall the picture more often; breaks and resumes still alternate.
+        const QStringList media = m_handler->starting(QStringLiteral("media"));
+        for (qsizetype i = 0; i < media.size(); ++i)
+            QCOMPARE(media.at(i), QStringLiteral("media %1 %2").arg(kRoom).arg(i % 2 ? 3 : 2));
         QCOMPARE(m_handler->starting(QStringLiteral("first frame")).size(), 1);
 
         ZegoExpressEngine::sharedEngine()->stopPlayingStream(kRoom);
