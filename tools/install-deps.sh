@@ -10,6 +10,7 @@ pkgs=(
   pulseaudio pulseaudio-utils
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
   gstreamer1.0-libav gstreamer1.0-plugins-bad
+  ffmpeg
   debsig-verify debsigs gnupg dpkg-dev
   fonts-noto-cjk
   xvfb xauth

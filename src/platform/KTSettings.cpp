@@ -84,6 +84,8 @@ bool KTSettings::loadFrom(const QString &path, QString *error)
     xylinkExtId = text("sdk/xylink_ext_id", xylinkExtId);
     zegoAppId = text("sdk/zego_app_id", zegoAppId);
     zegoAppSign = text("sdk/zego_app_sign", zegoAppSign);
+    zegoRoomServer = text("sdk/zego_room_server", zegoRoomServer);
+    zegoStreamUrl = text("sdk/zego_stream_url", zegoStreamUrl);
     hotline = text("service/hotline", hotline);
     website = text("service/website", website);
     if (!restBaseUrl.isValid() || restBaseUrl.isEmpty()) {

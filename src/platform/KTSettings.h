@@ -40,6 +40,10 @@ public:
     QString xylinkExtId;
     QString zegoAppId;
     QString zegoAppSign;
+    // The live-streaming SDK's room service (host:port) and the address a stream plays from,
+    // "%1" standing for the stream id; handed to the SDK as its engine configuration.
+    QString zegoRoomServer;
+    QString zegoStreamUrl;
     // [service]
     QString hotline;
     QString website;

@@ -103,10 +103,23 @@ int main(int argc, char **argv)
     say(QStringLiteral("HLS        %1").arg(school.hls().baseUrl().toString()));
     say(QStringLiteral("signalling 127.0.0.1:%1 (entering the running interactive lesson starts a demo class)")
             .arg(school.signalling().port()));
+    say(QStringLiteral("live rooms %1 (application %2)").arg(school.rooms().address()).arg(school.rooms().appID()));
+    if (!school.hls().media().hasPictures())
+        say(QStringLiteral("the test media were not made (is ffmpeg installed?): streams show no pictures"));
     say(QStringLiteral("sign in with account \"%1\" and password \"%2\", or with mobile %3 and a captcha")
             .arg(student.account, student.password, student.mobile));
+    for (qsizetype i = 1; i < school.data().students.size(); ++i) {
+        const fake::Student &other = school.data().students.at(i);
+        say(QStringLiteral("  other students: \"%1\" (%2), same password").arg(other.account, other.nickname));
+    }
+    say(QStringLiteral("a second client watching with you: HARBORVALE_SETTINGS=<this school's settings> "
+                       "XDG_CONFIG_HOME=<another folder> build/app/harborvale"));
     say(QStringLiteral("send a class event: curl -d '{\"event\":\"CUP\",\"data\":{}}' %1/_fakeschool/signal")
             .arg(school.rest().baseUrl().toString()));
+    say(QStringLiteral("talk in a live lesson's room: curl -d '{\"id\":\"7\",\"name\":\"Visitor\",\"message\":\"hi\"}' "
+                       "%1/_fakeschool/room/%2/message (…/enter, …/leave)")
+            .arg(school.rest().baseUrl().toString())
+            .arg(fake::seed::kLessonRunningStream));
 
     // Written last: whoever waits for the file may talk to every server at once.
     if (parser.isSet(settings)) {

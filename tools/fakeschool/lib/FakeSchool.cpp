@@ -18,7 +18,8 @@ namespace fake {
 FakeSchool::FakeSchool(QObject *parent)
     : QObject(parent), m_rest(m_data, this), m_upload(this), m_update(this), m_hls(m_data, this), m_signal(this),
       m_class(m_signal, m_data,
-              [this] { return UploadServer::fileUrl(m_upload.baseUrl(), 0, QStringLiteral("reading.html")); }, this)
+              [this] { return UploadServer::fileUrl(m_upload.baseUrl(), 0, QStringLiteral("reading.html")); }, this),
+      m_rooms(this)
 {
     m_data.tenant = seed::seedTenant();
     m_update.setAppCode(m_data.tenant.appCode);
@@ -26,12 +27,13 @@ FakeSchool::FakeSchool(QObject *parent)
     LessonApi::install(m_rest);
     LearnApi::install(m_rest);
     installDemoControls();
+    installRoomControls();
     connect(&m_rest, &RestServer::captchaSent, this, &FakeSchool::captchaSent);
 }
 
 bool FakeSchool::start()
 {
-    if (!(m_rest.listen() && m_upload.listen() && m_update.listen() && m_hls.listen() && m_signal.listen()))
+    if (!(m_rest.listen() && m_upload.listen() && m_update.listen() && m_hls.listen() && m_signal.listen() && m_rooms.listen()))
         return false;
     for (const seed::File &f : seed::seedFiles())
         m_upload.store(0, f.name, f.data, f.contentType);
@@ -47,6 +49,11 @@ void FakeSchool::reseed(const QDateTime &now)
     m_data.lessons = seed::seedLessons(now, l);
     m_data.homeworks = seed::seedHomeworks(m_data.lessons, l);
     m_data.previews = seed::seedPreviews(m_data.lessons, l);
+}
+
+QString FakeSchool::streamUrlTemplate() const
+{
+    return m_hls.baseUrl().toString() + QStringLiteral("/Brightcap/%1_540P/playlist.m3u8");
 }
 
 seed::Links FakeSchool::links() const
@@ -75,6 +82,43 @@ void FakeSchool::installDemoControls()
             out.append(QJsonObject{{QStringLiteral("connection"), m.connection},
                                    {QStringLiteral("payload"), QString::fromUtf8(m.payload)}});
         return Envelope::ok(out);
+    });
+}
+
+// For a person trying the room chat alone: visitors enter, leave and talk with
+//   curl -d '{"id":"7","name":"Visitor"}' REST/_fakeschool/room/<room>/enter   (…/leave)
+//   curl -d '{"id":"7","name":"Visitor","message":"hello"}' REST/_fakeschool/room/<room>/message
+// and a GET on REST/_fakeschool/room/<room> lists the members and the messages.
+void FakeSchool::installRoomControls()
+{
+    const QString room = QStringLiteral("/_fakeschool/room/([^/]+)");
+    m_rest.route("POST", room + QStringLiteral("/(enter|leave|message)"), [this](const HttpRequest &req) {
+        QJsonObject body;
+        if (!Envelope::readObject(req, &body))
+            return Envelope::fail(QStringLiteral("the body must be a JSON object"));
+        const RoomRelay::Member member{body.value(QStringLiteral("id")).toString(),
+                                       body.value(QStringLiteral("name")).toString()};
+        if (member.id.isEmpty())
+            return Envelope::fail(QStringLiteral("the body needs an \"id\""));
+        const QString roomId = req.match.captured(1);
+        const QString action = req.match.captured(2);
+        if (action == QLatin1String("enter"))
+            m_rooms.addVisitor(roomId, member);
+        else if (action == QLatin1String("leave"))
+            m_rooms.removeVisitor(roomId, member.id);
+        else
+            m_rooms.say(roomId, member, body.value(QStringLiteral("message")).toString());
+        return Envelope::ok();
+    });
+    m_rest.route("GET", room, [this](const HttpRequest &req) {
+        const QString roomId = req.match.captured(1);
+        QJsonArray members;
+        for (const RoomRelay::Member &m : m_rooms.members(roomId))
+            members.append(QJsonObject{{QStringLiteral("id"), m.id}, {QStringLiteral("name"), m.name}});
+        QJsonArray messages;
+        for (const RoomRelay::Message &m : m_rooms.messages(roomId))
+            messages.append(QJsonObject{{QStringLiteral("from"), m.from.id}, {QStringLiteral("message"), m.text}});
+        return Envelope::ok(QJsonObject{{QStringLiteral("members"), members}, {QStringLiteral("messages"), messages}});
     });
 }
 
@@ -110,6 +154,12 @@ bool FakeSchool::writeSettings(const QString &path) const
             ini.setValue(QStringLiteral("update/debsig_policies_dir"), m_debsigPoliciesDir);
         if (!m_debsigKeyringsDir.isEmpty())
             ini.setValue(QStringLiteral("update/debsig_keyrings_dir"), m_debsigKeyringsDir);
+        ini.beginGroup(QStringLiteral("sdk"));
+        ini.setValue(QStringLiteral("zego_app_id"), QString::number(m_rooms.appID()));
+        ini.setValue(QStringLiteral("zego_app_sign"), m_rooms.appSign());
+        ini.setValue(QStringLiteral("zego_room_server"), m_rooms.address());
+        ini.setValue(QStringLiteral("zego_stream_url"), streamUrlTemplate());
+        ini.endGroup();
         ini.setValue(QStringLiteral("service/hotline"), QStringLiteral("400-820-8820"));
         ini.setValue(QStringLiteral("service/website"), UploadServer::fileUrl(m_upload.baseUrl(), 0,
                                                                              QStringLiteral("about.html")).toString());

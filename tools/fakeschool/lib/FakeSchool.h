@@ -3,6 +3,7 @@
 #include "ClassScript.h"
 #include "HlsServer.h"
 #include "RestServer.h"
+#include "RoomRelay.h"
 #include "SchoolData.h"
 #include "Seed.h"
 #include "SignalServer.h"
@@ -36,6 +37,12 @@ public:
     SignalServer &signalling() { return m_signal; }
     // The demo class that answers a join of the running interactive lesson.
     ClassScript &demoClass() { return m_class; }
+    // The live-streaming SDK's room service; its application id and signature go into the
+    // settings the school writes.
+    RoomRelay &rooms() { return m_rooms; }
+    // The address the live-streaming SDK plays a stream from, "%1" for the stream id (the
+    // lesson's id): the lesson's default playlist.
+    QString streamUrlTemplate() const;
 
     SchoolData &data() { return m_data; }
     Student &student() { return m_data.students.first(); }
@@ -45,8 +52,8 @@ public:
     QByteArray signIn() { return m_rest.issueToken(student().id); }
 
     // Writes a settings.ini that points a client at these servers ([servers], [tenant],
-    // [update] app_code and, when set, the trust folders, and [service]). The file appears
-    // whole or not at all.
+    // [update] app_code and, when set, the trust folders, [sdk] the live-streaming keys, and
+    // [service]). The file appears whole or not at all.
     bool writeSettings(const QString &path) const;
 
     // The debsig-verify folders that trust the packages this school offers (see
@@ -63,6 +70,7 @@ signals:
 private:
     seed::Links links() const;
     void installDemoControls();
+    void installRoomControls();
 
     SchoolData m_data;
     RestServer m_rest;
@@ -71,6 +79,7 @@ private:
     HlsServer m_hls;
     SignalServer m_signal;
     ClassScript m_class;
+    RoomRelay m_rooms;
     QDateTime m_seededAt;
     QString m_debsigPoliciesDir;
     QString m_debsigKeyringsDir;

@@ -4,7 +4,7 @@
 
 #include <QUrl>
 
-// The seeded school: one student, lessons of today in every state and a few on the days
+// The seeded school: three students (the first one owns the homework and previews), lessons of today in every state and a few on the days
 // around it, homework in every state, course previews, and the media they link to.
 // To add seed data, extend the function of its family: seedLessons (SeedLessons.cpp),
 // seedHomeworks and seedPreviews (SeedLearn.cpp), seedFiles (SeedMedia.cpp).
@@ -12,6 +12,9 @@ namespace fake::seed {
 
 // Ids are above 2^32 so that a client that cuts them to 32 bits is caught.
 inline constexpr qint64 kStudentId = 5000000123;
+// Sign in with the same password as the first student.
+inline constexpr qint64 kClassmateId = 5000000124; // "harbor.classmate"
+inline constexpr qint64 kSpectatorId = 12;         // "harbor.spectator", on every spectator list
 
 // Today, relative to the moment of seeding (local time).
 inline constexpr qint64 kLessonRunningInteractive = 8000000101; // "in_class", interactive
@@ -19,10 +22,10 @@ inline constexpr qint64 kLessonRunningStream = 8000000102;      // "in_class", n
 inline constexpr qint64 kLessonRunningOwnHls = 8000000103;      // "in_class", its own live "hls"
 inline constexpr qint64 kLessonStartingSoon = 8000000104;       // begins within 15 minutes, interactive
 inline constexpr qint64 kLessonLaterToday = 8000000105;         // begins hours later, not interactive
-inline constexpr qint64 kLessonFinished = 8000000106;           // "over_class" with two recordings
+inline constexpr qint64 kLessonFinished = 8000000106;           // "over_class" with two recordings (HLS)
 // The days around today.
 inline constexpr qint64 kLessonTwoDaysAgo = 8000000110;         // "over_class", no recordings
-inline constexpr qint64 kLessonYesterdayMorning = 8000000111;   // "over_class", one recording
+inline constexpr qint64 kLessonYesterdayMorning = 8000000111;   // "over_class", one recording (mp4)
 inline constexpr qint64 kLessonYesterdayAfternoon = 8000000112; // "over_class", no recordings
 inline constexpr qint64 kLessonTomorrowMorning = 8000000121;
 inline constexpr qint64 kLessonTomorrowAfternoon = 8000000122;

@@ -46,7 +46,22 @@ QList<Student> seedStudents(const Links &links)
     s.age = 12;
     s.sex = QStringLiteral("男");
     s.address = QStringLiteral("上海市浦东新区示例路 1 号");
-    return {s};
+
+    // A classmate to watch a stream with (a second client sees the first in the room), and a
+    // student on every lesson's spectator list, who may only watch.
+    Student friendOf = s;
+    friendOf.id = kClassmateId;
+    friendOf.account = QStringLiteral("harbor.classmate");
+    friendOf.mobile = QStringLiteral("13800138001");
+    friendOf.nickname = QStringLiteral("Mia Chen");
+    friendOf.email = QStringLiteral("mia.chen@example.com");
+    Student watcher = s;
+    watcher.id = kSpectatorId;
+    watcher.account = QStringLiteral("harbor.spectator");
+    watcher.mobile = QStringLiteral("13800138002");
+    watcher.nickname = QStringLiteral("旁听生");
+    watcher.email = QStringLiteral("spectator@example.com");
+    return {s, friendOf, watcher};
 }
 
 namespace {
@@ -110,6 +125,16 @@ QJsonObject recording(qint64 lessonId, int n, const Links &links)
     };
 }
 
+// The same recording as one mp4 file.
+QJsonObject mp4Recording(qint64 lessonId, int n, const Links &links)
+{
+    QJsonObject o = recording(lessonId, n, links);
+    o.insert(QStringLiteral("file_name"), QStringLiteral("%1_%2.mp4").arg(lessonId).arg(n));
+    o.insert(QStringLiteral("format"), QStringLiteral("mp4"));
+    o.insert(QStringLiteral("video_url"), links.hls.toString() + HlsServer::recordingFilePath(lessonId, n));
+    return o;
+}
+
 } // namespace
 
 QList<Lesson> seedLessons(const QDateTime &nowIn, const Links &links)
@@ -161,7 +186,7 @@ QList<Lesson> seedLessons(const QDateTime &nowIn, const Links &links)
                     QStringLiteral("over_class"), true, 0, links));
     Lesson yesterday = make(kLessonYesterdayMorning, QStringLiteral("数学 · 分数"), day(-1, 9, 0), day(-1, 9, 45),
                             QStringLiteral("over_class"), true, 1, links);
-    yesterday.videoList = {recording(kLessonYesterdayMorning, 0, links)};
+    yesterday.videoList = {mp4Recording(kLessonYesterdayMorning, 0, links)};
     out.append(yesterday);
     out.append(make(kLessonYesterdayAfternoon, QStringLiteral("物理启蒙"), day(-1, 14, 0), day(-1, 14, 45),
                     QStringLiteral("over_class"), false, 2, links));
