@@ -5,6 +5,7 @@
 #include "shell/KTButton.h"
 #include "shell/KTButtonCustom.h"
 #include "shell/KTLanguageManager.h"
+#include "shell/views/KTViewStyle.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -22,13 +23,7 @@ quint64 tagOf(const QObject *object)
     return object->property(kTag).toULongLong();
 }
 
-QFont systemFont(double pixels, bool bold)
-{
-    QFont font;
-    font.setPixelSize(std::max(1, int(std::lround(pixels))));
-    font.setBold(bold);
-    return font;
-}
+using KTViewStyle::systemFont;
 
 // A borderless button that is its title: as wide as the text, drawn without any bevel.
 class LanguageButton : public KTButton {
