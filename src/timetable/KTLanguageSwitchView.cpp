@@ -95,9 +95,7 @@ void KTLanguageSwitchView::layoutViews()
             separator->setObjectName(QStringLiteral("separator"));
             separator->setProperty(kTag, code + kSeparatorTagBase);
             separator->setAlignment(Qt::AlignCenter);
-            QPalette palette = separator->palette();
-            palette.setColor(QPalette::WindowText, kTextColour);
-            separator->setPalette(palette);
+            KTViewStyle::setTextColor(separator, kTextColour);
             QPointer<QPushButton> left = button;
             KTPlacement::place(separator, [left](const QSize &c, const QWidget *self) {
                 const int width = int(std::lround(kSeparatorWidth * c.width()));
