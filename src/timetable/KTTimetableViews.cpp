@@ -1,9 +1,9 @@
 #include "KTTimetableViews.h"
 
+#include "shell/views/KTClearButton.h"
+#include "shell/views/KTFitImageView.h"
 #include "shell/views/KTRoundedView.h"
 #include "shell/views/KTViewStyle.h"
-#include "timetable/KTClearButton.h"
-#include "timetable/KTFitImageView.h"
 
 #include <QLabel>
 
