@@ -1,10 +1,13 @@
 #include "StartReport.h"
 #include "account/KTLoginViewController.h"
+#include "account/KTPersonalViewController.h"
 #include "platform/KTSettings.h"
 #include "platform/KTSingleInstance.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppMenu.h"
+#include "timetable/KTLessonScreenFactory.h"
 #include "timetable/KTLessonViewController.h"
+#include "update/KTUpdateInfoWindowController.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -35,6 +38,12 @@ int main(int argc, char *argv[])
     // The screens of the windows, before the first window is made.
     KTLoginViewController::registerAsEntranceRoot();
     KTLessonViewController::registerAsMainRoot();
+    KTUpdateInfoWindowController::registerAsUpdateWindows();
+    // The screens the timetable opens, each from its own subsystem.
+    KTLessonScreenFactory::registerScreen(KTLessonScreenFactory::Screen::Personal,
+                                          [](const KTLessonScreenFactory::Request &) {
+                                              return KTBaseViewController::create<KTPersonalViewController>();
+                                          });
     AppDelegate delegate;
     QApplication::setQuitOnLastWindowClosed(delegate.applicationShouldTerminateAfterLastWindowClosed());
     AppMenu menu;

@@ -1,11 +1,11 @@
 #include "KTLoginSwitchView.h"
 
-#include "KTAccountFont.h"
-#include "update/KTRoundedView.h"
 #include "platform/KTEasing.h"
 #include "platform/KTPlacement.h"
 #include "shell/KTButtonCustom.h"
 #include "shell/KTLanguageManager.h"
+#include "shell/views/KTRoundedView.h"
+#include "shell/views/KTViewStyle.h"
 
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -40,12 +40,12 @@ void KTLoginSwitchView::setupData()
 
 QFont KTLoginSwitchView::currentTitleFont()
 {
-    return KTAccountFont::system(japanese() ? 9 : 14.6, true);
+    return KTViewStyle::systemFont(japanese() ? 9 : 14.6, true);
 }
 
 QFont KTLoginSwitchView::otherTitleFont()
 {
-    return KTAccountFont::system(japanese() ? 7 : 12);
+    return KTViewStyle::systemFont(japanese() ? 7 : 12);
 }
 
 QList<QPushButton *> KTLoginSwitchView::titleButtonArray() const
@@ -69,16 +69,12 @@ QWidget *KTLoginSwitchView::tipView()
 
 KTLoginSwitchViewDelegate *KTLoginSwitchView::delegate() const
 {
-    if (m_delegateIsObject && !m_delegateObject)
-        return nullptr;
-    return m_delegate;
+    return m_delegate.get();
 }
 
 void KTLoginSwitchView::setDelegate(KTLoginSwitchViewDelegate *delegate)
 {
     m_delegate = delegate;
-    m_delegateObject = dynamic_cast<QObject *>(delegate);
-    m_delegateIsObject = m_delegateObject != nullptr;
 }
 
 QSize KTLoginSwitchView::sizeHint() const

@@ -33,7 +33,7 @@ public:
     long currentIndex() const { return m_currentIndex; }
     void setCurrentIndex(long index) { m_currentIndex = index; }
 
-    // Held without ownership; a delegate that is a QObject lapses by itself when destroyed.
+    // Held without ownership; a destroyed delegate is simply absent.
     KTLoginSwitchViewDelegate *delegate() const;
     void setDelegate(KTLoginSwitchViewDelegate *delegate);
 
@@ -60,7 +60,5 @@ private:
     QPointer<QWidget> m_tipView;
     QPointer<QPropertyAnimation> m_tipAnimation;
     long m_currentIndex = 0;
-    KTLoginSwitchViewDelegate *m_delegate = nullptr;
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateIsObject = false;
+    KTWeakDelegate<KTLoginSwitchViewDelegate> m_delegate;
 };

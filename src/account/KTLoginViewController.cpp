@@ -1,10 +1,7 @@
 #include "KTLoginViewController.h"
 
-#include "KTAccountFont.h"
 #include "KTCaptchaFlow.h"
 #include "KTLoginSwitchView.h"
-#include "KTRoundedButton.h"
-#include "update/KTRoundedView.h"
 #include "KTSecureTextField.h"
 #include "KTSignInFlow.h"
 #include "platform/KTDispatch.h"
@@ -18,6 +15,9 @@
 #include "shell/KTImage.h"
 #include "shell/KTLanguageManager.h"
 #include "shell/KTToast.h"
+#include "shell/views/KTRoundedButton.h"
+#include "shell/views/KTRoundedView.h"
+#include "shell/views/KTViewStyle.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -187,7 +187,7 @@ QLineEdit *KTLoginViewController::mobileTextField()
     if (!m_mobileTextField) {
         m_mobileTextField = makePlainField(QStringLiteral("MOBILE_PLACEHOLDER"));
         if (japanese())
-            m_mobileTextField->setFont(KTAccountFont::system(10));
+            m_mobileTextField->setFont(KTViewStyle::systemFont(10));
     }
     return m_mobileTextField;
 }
@@ -197,7 +197,7 @@ QLineEdit *KTLoginViewController::captchaTextFeild()
     if (!m_captchaTextFeild) {
         m_captchaTextFeild = makePlainField(QStringLiteral("CAPTCHA_PLACEHOLDER"));
         if (japanese())
-            m_captchaTextFeild->setFont(KTAccountFont::system(7));
+            m_captchaTextFeild->setFont(KTViewStyle::systemFont(7));
         connect(m_captchaTextFeild, &QLineEdit::returnPressed, this, [this] { p__captchaLogin(); });
     }
     return m_captchaTextFeild;
@@ -210,7 +210,7 @@ KTRoundedButton *KTLoginViewController::loginButton()
         m_loginButton->setObjectName(QStringLiteral("loginButton"));
         m_loginButton->setCornerRadius(16);
         KTButtonCustom::setTitle(m_loginButton, KTLocalizedString(QStringLiteral("LOGIN")),
-                                 KTAccountFont::system(12), Qt::white);
+                                 KTViewStyle::systemFont(12), Qt::white);
         connect(m_loginButton, &QPushButton::clicked, this, [this] { e__login(); });
         setLoginButtonEnabled(false);
     }
@@ -222,7 +222,7 @@ QPushButton *KTLoginViewController::sendCaptchaButton()
     if (!m_sendCaptchaButton) {
         auto *button = new KTRoundedButton;
         button->setObjectName(QStringLiteral("sendCaptchaButton"));
-        KTButtonCustom::setTitle(button, KTLocalizedString(QStringLiteral("GET_CAPTCHA")), KTAccountFont::system(10),
+        KTButtonCustom::setTitle(button, KTLocalizedString(QStringLiteral("GET_CAPTCHA")), KTViewStyle::systemFont(10),
                                  kCaptchaTitle);
         connect(button, &QPushButton::clicked, this, [this, button] { e__sendCaptcha(button); });
         m_sendCaptchaButton = button;

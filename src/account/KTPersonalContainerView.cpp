@@ -11,16 +11,12 @@ KTPersonalContainerView::KTPersonalContainerView(QWidget *parent)
 
 KTPersonalContainerViewDelegate *KTPersonalContainerView::delegate() const
 {
-    if (m_delegateIsObject && !m_delegateObject)
-        return nullptr;
-    return m_delegate;
+    return m_delegate.get();
 }
 
 void KTPersonalContainerView::setDelegate(KTPersonalContainerViewDelegate *delegate)
 {
     m_delegate = delegate;
-    m_delegateObject = dynamic_cast<QObject *>(delegate);
-    m_delegateIsObject = m_delegateObject != nullptr;
 }
 
 void KTPersonalContainerView::mousePressEvent(QMouseEvent *event)

@@ -15,7 +15,7 @@ class KTPersonalContainerView : public QWidget {
 public:
     explicit KTPersonalContainerView(QWidget *parent = nullptr);
 
-    // Held without ownership; a delegate that is a QObject lapses by itself when destroyed.
+    // Held without ownership; a destroyed delegate is simply absent.
     KTPersonalContainerViewDelegate *delegate() const;
     void setDelegate(KTPersonalContainerViewDelegate *delegate);
 
@@ -26,8 +26,6 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    KTPersonalContainerViewDelegate *m_delegate = nullptr;
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateIsObject = false;
+    KTWeakDelegate<KTPersonalContainerViewDelegate> m_delegate;
     QPointer<KTPerUserNameTextField> m_userNameTextField;
 };

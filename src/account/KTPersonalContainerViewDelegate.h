@@ -1,10 +1,11 @@
 #pragma once
 
+#include "platform/KTWeakDelegate.h"
+
 // Answers the personal centre's container: whether the pointer is inside the nickname field
 // (`obtainTextFieldBeInside`), and ends a nickname edit (`submitUserName`).
-class KTPersonalContainerViewDelegate {
+class KTPersonalContainerViewDelegate : public KTDelegate {
 public:
-    virtual ~KTPersonalContainerViewDelegate() = default;
     virtual bool obtainTextFieldBeInside() = 0;
     virtual void submitUserName() = 0;
 };

@@ -1,11 +1,8 @@
 #include "KTPersonalViewController.h"
 
-#include "KTAccountFont.h"
 #include "KTNicknameFlow.h"
 #include "KTPerUserNameTextField.h"
 #include "KTPersonalContainerView.h"
-#include "KTPictureView.h"
-#include "KTRoundedButton.h"
 #include "KTUpdatePasswordsViewController.h"
 #include "platform/KTCredentialStore.h"
 #include "platform/KTImageLoader.h"
@@ -23,15 +20,17 @@
 #include "shell/KTNetAPIClientManager.h"
 #include "shell/KTUserModel.h"
 #include "shell/XYLinkUtil.h"
+#include "shell/views/KTPictureView.h"
+#include "shell/views/KTRoundImageView.h"
+#include "shell/views/KTRoundedButton.h"
+#include "shell/views/KTRoundedView.h"
+#include "shell/views/KTViewStyle.h"
 #include "update/KTPresentUpdateInfoViewController.h"
 #include "update/KTPresentUpdateViewController.h"
-#include "update/KTRoundedView.h"
 #include "update/KTUpdateCheck.h"
 
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <cmath>
 
 namespace {
@@ -60,30 +59,10 @@ QRect centredAt(double cx, double cy, QSize size)
 QLabel *makeLabel(const QString &text, const QColor &color, double pixels)
 {
     auto *label = new QLabel(text);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-    label->setFont(KTAccountFont::system(pixels));
+    KTViewStyle::setTextColor(label, color);
+    label->setFont(KTViewStyle::systemFont(pixels));
     return label;
 }
-
-// The round avatar: the picture scaled to fill a circle on its own background colour.
-class KTAvatarView : public QLabel {
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        QPainterPath circle;
-        circle.addEllipse(QRectF(rect()));
-        p.setClipPath(circle);
-        p.fillRect(rect(), kAvatarBackground);
-        const QPixmap picture = pixmap();
-        if (!picture.isNull())
-            p.drawPixmap(rect(), picture);
-    }
-};
 
 // Tells the personal centre which button of the log-out alert was pressed, while it lives.
 class LogoutAlertDelegate : public KTAlertViewControllerDelegate {
@@ -163,7 +142,10 @@ KTRoundedView *KTPersonalViewController::subContainerView()
 QLabel *KTPersonalViewController::headImageView()
 {
     if (!m_headImageView) {
-        m_headImageView = new KTAvatarView;
+        auto *avatar = new KTRoundImageView;
+        avatar->setCircular(true);
+        avatar->setBackgroundColor(kAvatarBackground);
+        m_headImageView = avatar;
         m_headImageView->setObjectName(QStringLiteral("headImageView"));
         KTImageLoader::sharedInstance().setImage(m_headImageView, QUrl(KTUserModel::sharedInstance().avatar()),
                                                  KTImage::named(QStringLiteral("image_user_head")).pixmap(100, 100));
@@ -186,7 +168,7 @@ KTPerUserNameTextField *KTPersonalViewController::userNameTextField()
         auto *field = new KTPerUserNameTextField;
         field->setText(KTUserModel::sharedInstance().nickname());
         field->setPlaceholderText(KTLocalizedString(QStringLiteral("ENTER_NICKNAME")));
-        field->setFont(KTAccountFont::system(16));
+        field->setFont(KTViewStyle::systemFont(16));
         QPalette pal = field->palette();
         pal.setColor(QPalette::Text, kBrown);
         pal.setColor(QPalette::Base, Qt::transparent);
@@ -216,7 +198,7 @@ KTRoundedButton *KTPersonalViewController::modifyNameButton()
 void KTPersonalViewController::setButtonTitle(KTRoundedButton *button, const char *key, double pixels,
                                               const QColor &color, bool bold)
 {
-    KTButtonCustom::setTitle(button, KTLocalizedString(QString::fromLatin1(key)), KTAccountFont::system(pixels, bold),
+    KTButtonCustom::setTitle(button, KTLocalizedString(QString::fromLatin1(key)), KTViewStyle::systemFont(pixels, bold),
                              color);
 }
 
@@ -226,7 +208,7 @@ KTRoundedButton *KTPersonalViewController::modifyPasswordButton()
         m_modifyPasswordButton = new KTRoundedButton;
         m_modifyPasswordButton->setObjectName(QStringLiteral("modifyPasswordButton"));
         KTButtonCustom::setTitle(m_modifyPasswordButton, KTLocalizedString(QStringLiteral("MODIFY_PASSWORD")),
-                                 KTAccountFont::system(10, true), kBrown);
+                                 KTViewStyle::systemFont(10, true), kBrown);
         connect(m_modifyPasswordButton, &QPushButton::clicked, this, [this] { modifyPasswords(); });
     }
     return m_modifyPasswordButton;
@@ -238,7 +220,7 @@ KTRoundedButton *KTPersonalViewController::logoutButton()
         m_logoutButton = new KTRoundedButton;
         m_logoutButton->setObjectName(QStringLiteral("logoutButton"));
         KTButtonCustom::setTitle(m_logoutButton, KTLocalizedString(QStringLiteral("LOGOUT")),
-                                 KTAccountFont::system(10, true), kBrown);
+                                 KTViewStyle::systemFont(10, true), kBrown);
         connect(m_logoutButton, &QPushButton::clicked, this, [this] { e__logout(); });
     }
     return m_logoutButton;
@@ -263,7 +245,7 @@ KTRoundedButton *KTPersonalViewController::checkVersionButton()
         m_checkVersionButton->setBackgroundColor(kUpdateBackground);
         m_checkVersionButton->setCornerRadius(-1);
         KTButtonCustom::setTitle(m_checkVersionButton, KTLocalizedString(QStringLiteral("UPDATE")),
-                                 KTAccountFont::system(9), kGreen);
+                                 KTViewStyle::systemFont(9), kGreen);
         // Until an answer says which of the two applies, neither the button nor the tip shows.
         m_checkVersionButton->setVisible(false);
         connect(m_checkVersionButton, &QPushButton::clicked, this, [this] { e__update(); });
@@ -521,15 +503,15 @@ void KTPersonalViewController::viewWillLayout()
         return;
     const double innerHeight = m_subContainerView->height();
     const double panelHeight = m_versionPanel->height();
-    myInformationTextField()->setFont(KTAccountFont::system(0.36 * m_ribbonView->height()));
-    userNameTextField()->setFont(KTAccountFont::system(0.13 * innerHeight));
+    myInformationTextField()->setFont(KTViewStyle::systemFont(0.36 * m_ribbonView->height()));
+    userNameTextField()->setFont(KTViewStyle::systemFont(0.13 * innerHeight));
     setButtonTitle(modifyPasswordButton(), "MODIFY_PASSWORD", 0.086 * innerHeight, kBrown, false);
     setButtonTitle(logoutButton(), "LOGOUT", 0.086 * innerHeight, kBrown, false);
-    const QFont lineFont = KTAccountFont::system(0.138 * panelHeight);
+    const QFont lineFont = KTViewStyle::systemFont(0.138 * panelHeight);
     versionTextField()->setFont(lineFont);
     serviceHotlineTextField()->setFont(lineFont);
     setButtonTitle(checkVersionButton(), "UPDATE", 0.42 * checkVersionButton()->height(), kGreen, false);
-    versionTipTextField()->setFont(KTAccountFont::system(0.124 * panelHeight));
+    versionTipTextField()->setFont(KTViewStyle::systemFont(0.124 * panelHeight));
     websiteTextField()->setFont(lineFont);
     websiteTextField()->setText(
         websiteHtml(KTLocalizedString(QStringLiteral("OFFCIAL_WEBSITE")), KTSettings::sharedInstance().website));

@@ -122,16 +122,12 @@ void KTSecureTextField::becomeFirst()
 
 KTSecureTextFieldDelegate *KTSecureTextField::delegate() const
 {
-    if (m_delegateIsObject && !m_delegateObject)
-        return nullptr;
-    return m_delegate;
+    return m_delegate.get();
 }
 
 void KTSecureTextField::setDelegate(KTSecureTextFieldDelegate *delegate)
 {
     m_delegate = delegate;
-    m_delegateObject = dynamic_cast<QObject *>(delegate);
-    m_delegateIsObject = m_delegateObject != nullptr;
 }
 
 void KTSecureTextField::textFieldDidChange()

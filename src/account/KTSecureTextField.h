@@ -34,7 +34,7 @@ public:
     // Puts the caret into the visible field.
     void becomeFirst();
 
-    // Held without ownership; a delegate that is a QObject lapses by itself when destroyed.
+    // Held without ownership; a destroyed delegate is simply absent.
     KTSecureTextFieldDelegate *delegate() const;
     void setDelegate(KTSecureTextFieldDelegate *delegate);
 
@@ -55,7 +55,5 @@ private:
     bool m_secureTextEntry = false;
     QString m_stringValue;
     QString m_placeholderString;
-    KTSecureTextFieldDelegate *m_delegate = nullptr;
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateIsObject = false;
+    KTWeakDelegate<KTSecureTextFieldDelegate> m_delegate;
 };

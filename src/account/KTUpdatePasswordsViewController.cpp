@@ -1,9 +1,5 @@
 #include "KTUpdatePasswordsViewController.h"
 
-#include "KTAccountFont.h"
-#include "KTPictureView.h"
-#include "KTRoundedButton.h"
-#include "update/KTRoundedView.h"
 #include "KTSecureTextField.h"
 #include "KTTipLabel.h"
 #include "platform/KTPlacement.h"
@@ -13,6 +9,10 @@
 #include "shell/KTBundle.h"
 #include "shell/KTButtonCustom.h"
 #include "shell/KTNetAPIClientManager.h"
+#include "shell/views/KTPictureView.h"
+#include "shell/views/KTRoundedButton.h"
+#include "shell/views/KTRoundedView.h"
+#include "shell/views/KTViewStyle.h"
 
 #include <QLabel>
 #include <QRegularExpression>
@@ -73,10 +73,8 @@ QLabel *KTUpdatePasswordsViewController::txtTitile()
     if (!m_txtTitile) {
         m_txtTitile = new QLabel(KTLocalizedString(QStringLiteral("UPDATE_PASSWORDS")));
         m_txtTitile->setAlignment(Qt::AlignCenter);
-        m_txtTitile->setFont(KTAccountFont::system(15, true));
-        QPalette pal = m_txtTitile->palette();
-        pal.setColor(QPalette::WindowText, kBrown);
-        m_txtTitile->setPalette(pal);
+        m_txtTitile->setFont(KTViewStyle::systemFont(15, true));
+        KTViewStyle::setTextColor(m_txtTitile, kBrown);
     }
     return m_txtTitile;
 }
@@ -145,7 +143,7 @@ KTRoundedButton *KTUpdatePasswordsViewController::btnSubmit()
         m_btnSubmit->setObjectName(QStringLiteral("btnSubmit"));
         m_btnSubmit->setImageNamed(QStringLiteral("image_alert_confirm_normal"));
         KTButtonCustom::setTitle(m_btnSubmit, KTLocalizedString(QStringLiteral("SUBMIT_PASSWORDS")),
-                                 KTAccountFont::system(11, true), Qt::white);
+                                 KTViewStyle::systemFont(11, true), Qt::white);
         connect(m_btnSubmit, &QPushButton::clicked, this, [this] { submitPwds(); });
     }
     return m_btnSubmit;
@@ -156,11 +154,9 @@ KTTipLabel *KTUpdatePasswordsViewController::txtTip()
     if (!m_txtTip) {
         m_txtTip = new KTTipLabel;
         m_txtTip->setObjectName(QStringLiteral("txtTip"));
-        m_txtTip->setFont(KTAccountFont::system(14));
+        m_txtTip->setFont(KTViewStyle::systemFont(14));
         m_txtTip->setMaximumLines(2);
-        QPalette pal = m_txtTip->palette();
-        pal.setColor(QPalette::WindowText, kTipRed);
-        m_txtTip->setPalette(pal);
+        KTViewStyle::setTextColor(m_txtTip, kTipRed);
     }
     return m_txtTip;
 }
@@ -297,9 +293,9 @@ void KTUpdatePasswordsViewController::viewWillLayout()
     for (KTRoundedView *row : {m_oldPasswordContainerView.data(), m_enterNewPasswordContainerView.data(),
                                m_againPasswordContainerView.data()})
         row->setCornerRadius(row->height() / 2.0);
-    txtTitile()->setFont(KTAccountFont::system(0.5 * oldPasswordContainerView()->height(), true));
+    txtTitile()->setFont(KTViewStyle::systemFont(0.5 * oldPasswordContainerView()->height(), true));
     KTButtonCustom::setTitle(btnSubmit(), KTLocalizedString(QStringLiteral("SUBMIT_PASSWORDS")),
-                             KTAccountFont::system(0.4 * btnSubmit()->height(), true), Qt::white);
+                             KTViewStyle::systemFont(0.4 * btnSubmit()->height(), true), Qt::white);
 }
 
 void KTUpdatePasswordsViewController::viewDidAppear()

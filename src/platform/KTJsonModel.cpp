@@ -1,5 +1,7 @@
 #include "KTJsonModel.h"
 
+#include "KTJsonValue.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QMetaProperty>
@@ -184,23 +186,11 @@ bool toText(const QJsonValue &v, QString *out)
 
 bool toDateTime(const QJsonValue &v, QDateTime *out)
 {
-    if (v.isString()) {
-        const QDateTime dt = QDateTime::fromString(v.toString().trimmed(), Qt::ISODateWithMs);
-        if (!dt.isValid())
-            return false;
-        *out = dt;
-        return true;
-    }
-    if (v.isDouble()) {
-        const double n = v.toDouble();
-        if (!std::isfinite(n) || std::fabs(n) > 1e16)
-            return false;
-        // Seconds since 1970; a value this large can only be milliseconds.
-        const qint64 ms = std::fabs(n) >= 1e11 ? static_cast<qint64>(n) : static_cast<qint64>(n * 1000.0);
-        *out = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
-        return true;
-    }
-    return false;
+    const QDateTime dt = KTJsonValue::toDateTime(v);
+    if (!dt.isValid())
+        return false;
+    *out = dt;
+    return true;
 }
 
 template<class T, class Convert>

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QDateTime>
 #include <QJsonValue>
 #include <QString>
 #include <QVariant>
+
+#include <cmath>
 
 // Lenient readers for single reply values: the servers send numbers as text and flags as
 // numbers in some replies.
@@ -45,6 +48,24 @@ inline bool toFlag(const QJsonValue &value)
         return t == QLatin1String("true") || t == QLatin1String("1");
     }
     return false;
+}
+
+// A date-time: ISO 8601 text with an optional offset ("+08:00", "+0800", "+08", "Z") and 'T'
+// or a space between date and time (QDateTime reads "+0800" only through this form), or a
+// number of seconds since 1970 (milliseconds when its size is 1e11 or more). Anything else is
+// the invalid date-time.
+inline QDateTime toDateTime(const QJsonValue &value)
+{
+    if (value.isString())
+        return QDateTime::fromString(value.toString().trimmed(), Qt::ISODateWithMs);
+    if (value.isDouble()) {
+        const double n = value.toDouble();
+        if (!std::isfinite(n) || std::fabs(n) > 1e16)
+            return {};
+        const qint64 ms = std::fabs(n) >= 1e11 ? static_cast<qint64>(n) : static_cast<qint64>(n * 1000.0);
+        return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+    }
+    return {};
 }
 
 } // namespace KTJsonValue

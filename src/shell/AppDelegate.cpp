@@ -3,6 +3,7 @@
 #include "KTBaseWindow.h"
 #include "KTBaseWindowController.h"
 #include "KTBundle.h"
+#include "KTCurrentWindow.h"
 #include "KTEntranceWindowController.h"
 #include "KTMainWindowController.h"
 #include "KTNetAPIClientManager.h"
@@ -10,14 +11,11 @@
 #include "KTUserModel.h"
 #include "XYLinkUtil.h"
 #include "platform/KTCredentialStore.h"
-#include "platform/KTCurrentWindow.h"
 #include "platform/KTNotificationCenter.h"
 #include "platform/KTPreferences.h"
 #include "platform/KTReachability.h"
 #include "platform/KTSettings.h"
 #include "update/KTUpdateCheck.h"
-#include "update/KTUpdateInfoWindowController.h"
-#include "update/KTUpdateWindowController.h"
 
 #include <QPointer>
 
@@ -45,6 +43,18 @@ int &restClientTimeoutForTesting()
     return ms;
 }
 
+AppDelegate::UpdateInfoWindowFactory &updateInfoWindowFactory()
+{
+    static AppDelegate::UpdateInfoWindowFactory factory;
+    return factory;
+}
+
+AppDelegate::UpdateWindowFactory &updateWindowFactory()
+{
+    static AppDelegate::UpdateWindowFactory factory;
+    return factory;
+}
+
 } // namespace
 
 AppDelegate *AppDelegate::sharedInstance()
@@ -66,6 +76,12 @@ AppDelegate::~AppDelegate()
     if (controller && KTCurrentWindow::currentWindowController() == controller)
         KTCurrentWindow::setCurrentWindowController(nullptr);
     delete controller;
+}
+
+void AppDelegate::setUpdateWindowFactories(UpdateInfoWindowFactory offer, UpdateWindowFactory download)
+{
+    updateInfoWindowFactory() = std::move(offer);
+    updateWindowFactory() = std::move(download);
 }
 
 void AppDelegate::setRestClientTimeoutForTesting(int ms)
@@ -212,13 +228,21 @@ bool AppDelegate::fadeToEntranceReportingToast()
 
 void AppDelegate::fadeToUpdateInfo()
 {
+    const UpdateInfoWindowFactory &make = updateInfoWindowFactory();
+    KTBaseWindowController *offer = make ? make(version, des, type, url) : nullptr;
+    if (!offer) {
+        runNoUpdateFlow();
+        return;
+    }
     bMainWindow = false;
-    switchTo(new KTUpdateInfoWindowController(version, des, type, url), false);
+    switchTo(offer, false);
 }
 
 void AppDelegate::fadeToUpdate()
 {
-    switchTo(new KTUpdateWindowController(url, type), false);
+    const UpdateWindowFactory &make = updateWindowFactory();
+    if (KTBaseWindowController *download = make ? make(url, type) : nullptr)
+        switchTo(download, false);
 }
 
 void AppDelegate::unauthorized()

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 class KTBaseWindowController;
@@ -19,6 +20,14 @@ struct KTUpdateCheckResult;
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
+    // The update windows belong to the update subsystem, which registers how they are made
+    // before the first window is: the offer (version, notes, type, package address) and the
+    // download (package address, type). Without them an offer is passed over.
+    using UpdateInfoWindowFactory =
+        std::function<KTBaseWindowController *(const QString &version, const QString &des, int type, const QUrl &url)>;
+    using UpdateWindowFactory = std::function<KTBaseWindowController *(const QUrl &url, int type)>;
+    static void setUpdateWindowFactories(UpdateInfoWindowFactory offer, UpdateWindowFactory download);
+
     // The one delegate of the running application (made by main before the event loop runs).
     static AppDelegate *sharedInstance();
 

@@ -3,7 +3,7 @@
 #include "KTBaseWindow.h"
 #include "KTBaseWindowController.h"
 #include "KTBundle.h"
-#include "platform/KTCurrentWindow.h"
+#include "KTCurrentWindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,11 +3,12 @@
 #include "KTBundle.h"
 #include "KTButton.h"
 #include "KTButtonCustom.h"
+#include "KTCurrentWindow.h"
 #include "KTImage.h"
-#include "platform/KTCurrentWindow.h"
 #include "platform/KTFade.h"
 #include "platform/KTOverlay.h"
 #include "platform/KTPlacement.h"
+#include "shell/views/KTViewStyle.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -39,18 +40,7 @@ protected:
     }
 };
 
-int pixels(double v)
-{
-    return std::max(1, int(std::lround(v)));
-}
-
-QFont systemFont(double pixelSize, bool bold)
-{
-    QFont f;
-    f.setPixelSize(pixels(pixelSize));
-    f.setBold(bold);
-    return f;
-}
+using KTViewStyle::systemFont;
 
 } // namespace
 
@@ -73,9 +63,7 @@ QLabel *KTAlertViewController::titleTextField()
     if (!m_titleTextField) {
         m_titleTextField = new QLabel(QStringLiteral("退出"));
         m_titleTextField->setFont(systemFont(15, true));
-        QPalette pal = m_titleTextField->palette();
-        pal.setColor(QPalette::WindowText, kTextColor);
-        m_titleTextField->setPalette(pal);
+        KTViewStyle::setTextColor(m_titleTextField, kTextColor);
         m_titleTextField->setAlignment(Qt::AlignCenter);
     }
     return m_titleTextField;
@@ -86,9 +74,7 @@ QLabel *KTAlertViewController::subTitleTextField()
     if (!m_subTitleTextField) {
         m_subTitleTextField = new QLabel;
         m_subTitleTextField->setFont(systemFont(13, false));
-        QPalette pal = m_subTitleTextField->palette();
-        pal.setColor(QPalette::WindowText, kTextColor);
-        m_subTitleTextField->setPalette(pal);
+        KTViewStyle::setTextColor(m_subTitleTextField, kTextColor);
         m_subTitleTextField->setWordWrap(true);
         m_subTitleTextField->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     }

@@ -1,10 +1,11 @@
 #include "KTToast.h"
 
 #include "KTBaseViewController.h"
-#include "platform/KTCurrentWindow.h"
+#include "KTCurrentWindow.h"
 #include "platform/KTDispatch.h"
 #include "platform/KTFade.h"
 #include "platform/KTPlacement.h"
+#include "shell/views/KTViewStyle.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -27,12 +28,8 @@ public:
         m_label->setObjectName(QStringLiteral("KTToastLabel"));
         m_label->setWordWrap(true);
         m_label->setAlignment(Qt::AlignCenter);
-        QFont font = m_label->font();
-        font.setPixelSize(12);
-        m_label->setFont(font);
-        QPalette pal = m_label->palette();
-        pal.setColor(QPalette::WindowText, Qt::white);
-        m_label->setPalette(pal);
+        m_label->setFont(KTViewStyle::systemFont(12));
+        KTViewStyle::setTextColor(m_label, Qt::white);
     }
 
     // The label's width is its single-line width up to 240; longer texts wrap.

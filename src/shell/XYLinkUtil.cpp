@@ -258,13 +258,12 @@ void XYLinkUtil::obtainUpplatformModel()
 
 XYLinkUtilDelegate *XYLinkUtil::delegate() const
 {
-    return m_delegateLife.expired() ? nullptr : m_delegate;
+    return m_delegate.get();
 }
 
 void XYLinkUtil::setDelegate(XYLinkUtilDelegate *delegate)
 {
     m_delegate = delegate;
-    m_delegateLife = delegate ? delegate->m_lifeToken : std::weak_ptr<const char>();
 }
 
 void XYLinkUtil::setVideoModelArray(const QList<KTVideoModelPtr> &array)

@@ -141,8 +141,7 @@ private:
     void handleConfMgmt(const XYLinkSDKConfMgmtInfo &info);
 
     XYLinkSDK *m_linkSDK = nullptr;
-    XYLinkUtilDelegate *m_delegate = nullptr;
-    std::weak_ptr<const char> m_delegateLife;
+    KTWeakDelegate<XYLinkUtilDelegate> m_delegate;
     QMap<qint64, QString> m_participantMap;
     QList<KTVideoModelPtr> m_videoModelArray;
     bool m_hasVideoModelArray = false;

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "platform/KTWeakDelegate.h"
 #include "shell/KTVideoModel.h"
 
 #include <QList>
 #include <QtGlobal>
-
-#include <memory>
 
 // What XYLinkUtil tells the live classroom. XYLinkUtil holds its delegate without owning it:
 // the reference lapses by itself when the delegate is destroyed (see XYLinkUtil::delegate()),
@@ -14,14 +13,8 @@
 // A set delegate always takes the required operations; "taking the roster" therefore means
 // that a delegate was set (and still alive) when the roster arrived. Only then does XYLinkUtil
 // split the roster into teacher and others.
-class XYLinkUtilDelegate {
+class XYLinkUtilDelegate : public KTDelegate {
 public:
-    XYLinkUtilDelegate();
-    // A copy is a different delegate with a life of its own.
-    XYLinkUtilDelegate(const XYLinkUtilDelegate &);
-    XYLinkUtilDelegate &operator=(const XYLinkUtilDelegate &);
-    virtual ~XYLinkUtilDelegate();
-
     // The SDK's network detection has finished.
     virtual void detectionFinished() = 0;
     // A new roster. Before returning, mark the teacher's record(s) with isSpeaker and set width
@@ -40,9 +33,4 @@ public:
     virtual void courseOver() = 0;
     // The player id of the student now on stage.
     virtual qint64 obtainUpPlatformPlayerId() = 0;
-
-private:
-    friend class XYLinkUtil;
-    // Expires when the delegate is destroyed; XYLinkUtil watches it through a weak reference.
-    std::shared_ptr<const char> m_lifeToken;
 };

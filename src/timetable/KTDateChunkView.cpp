@@ -4,6 +4,7 @@
 #include "KTDateModel.h"
 #include "platform/KTPlacement.h"
 #include "shell/KTBundle.h"
+#include "shell/views/KTViewStyle.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -17,12 +18,7 @@ const QColor kSelectedBackground(49, 204, 172);
 const QColor kTodayBackground(236, 249, 245);
 constexpr qreal kCornerRadius = 2;
 
-void setTextColor(QLabel *label, const QColor &color)
-{
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-}
+using KTViewStyle::setTextColor;
 
 QRect hintRect(const QWidget *self, int x, double centreY)
 {
@@ -178,9 +174,7 @@ void KTDateChunkView::frameDidChange(QObject *object)
     const QWidget *parent = label->parentWidget();
     if (!parent || parent->height() <= 0)
         return;
-    QFont font;
-    font.setPixelSize(std::max(1, int(std::lround(factor * parent->height()))));
-    label->setFont(font);
+    label->setFont(KTViewStyle::systemFont(factor * parent->height()));
 }
 
 void KTDateChunkView::paintEvent(QPaintEvent *)

@@ -2,11 +2,12 @@
 
 #include "KTCalendar.h"
 #include "KTDatePickerModel.h"
-#include "KTTimetableLayerView.h"
 #include "platform/KTPlacement.h"
 #include "platform/KTSettings.h"
 #include "shell/KTNetAPIClientManager.h"
 #include "shell/KTUserModel.h"
+#include "shell/views/KTRoundedView.h"
+#include "shell/views/KTViewStyle.h"
 
 #include <QJsonObject>
 #include <QLabel>
@@ -35,10 +36,10 @@ KTDatePickerItem::KTDatePickerItem(QWidget *parent)
 
 KTDatePickerItem::~KTDatePickerItem() = default;
 
-KTTimetableLayerView *KTDatePickerItem::containerView()
+KTRoundedView *KTDatePickerItem::containerView()
 {
     if (!m_containerView) {
-        m_containerView = new KTTimetableLayerView(this);
+        m_containerView = new KTRoundedView(this);
         m_containerView->setCornerRadius(2);
         m_containerView->setBackgroundColor(Qt::white);
     }
@@ -51,18 +52,15 @@ QLabel *KTDatePickerItem::titleTextField()
         m_titleTextField = new QLabel(QStringLiteral("12"), containerView());
         m_titleTextField->setTextFormat(Qt::PlainText);
         m_titleTextField->setAlignment(Qt::AlignJustify);
-        QFont font;
-        font.setPixelSize(11); // 10.6 on a whole-pixel grid
-        font.setWeight(QFont::DemiBold);
-        m_titleTextField->setFont(font);
+        m_titleTextField->setFont(KTViewStyle::systemFont(10.6, QFont::DemiBold));
     }
     return m_titleTextField;
 }
 
-KTTimetableLayerView *KTDatePickerItem::tipView()
+KTRoundedView *KTDatePickerItem::tipView()
 {
     if (!m_tipView) {
-        m_tipView = new KTTimetableLayerView(containerView());
+        m_tipView = new KTRoundedView(containerView());
         m_tipView->setBackgroundColor(kTipColor);
         m_tipView->setCornerRadius(1.5);
         m_tipView->hide();
@@ -81,7 +79,7 @@ void KTDatePickerItem::loadView()
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
 
-    KTTimetableLayerView *container = containerView();
+    KTRoundedView *container = containerView();
     KTPlacement::place(container, KTPlacement::fill(QMargins(1, 1, 1, 1)));
     QLabel *title = titleTextField();
     KTPlacement::place(title, [](const QSize &c, const QWidget *self) {
@@ -91,7 +89,7 @@ void KTDatePickerItem::loadView()
         return QRect(int(std::lround(centreX - hint.width() / 2.0)), int(std::lround(centreY - hint.height() / 2.0)),
                      hint.width(), hint.height());
     });
-    KTTimetableLayerView *tip = tipView();
+    KTRoundedView *tip = tipView();
     KTPlacement::place(tip, [](const QSize &c) {
         const double centreX = c.width() / 2.0;
         const double centreY = 1.54 * c.height() / 2.0;
@@ -102,9 +100,7 @@ void KTDatePickerItem::loadView()
 
 void KTDatePickerItem::setTitleColor(const QColor &color)
 {
-    QPalette pal = titleTextField()->palette();
-    pal.setColor(QPalette::WindowText, color);
-    titleTextField()->setPalette(pal);
+    KTViewStyle::setTextColor(titleTextField(), color);
 }
 
 void KTDatePickerItem::setModel(std::shared_ptr<KTDatePickerModel> model)

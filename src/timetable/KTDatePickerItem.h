@@ -7,7 +7,7 @@
 #include <memory>
 
 class KTDatePickerModel;
-class KTTimetableLayerView;
+class KTRoundedView;
 class QLabel;
 
 // One day cell of the month picker: the day number on a coloured square and a dot when the
@@ -26,9 +26,9 @@ public:
     // The selection look; called by the grid whenever the selection of this cell changes.
     void setSelected(bool selected);
 
-    KTTimetableLayerView *containerView();
+    KTRoundedView *containerView();
     QLabel *titleTextField();
-    KTTimetableLayerView *tipView();
+    KTRoundedView *tipView();
 
 private:
     void loadView();
@@ -38,7 +38,7 @@ private:
     bool m_isViewLayouted = false;
     bool m_selected = false;
     std::shared_ptr<KTDatePickerModel> m_model;
-    QPointer<KTTimetableLayerView> m_containerView;
+    QPointer<KTRoundedView> m_containerView;
     QPointer<QLabel> m_titleTextField;
-    QPointer<KTTimetableLayerView> m_tipView;
+    QPointer<KTRoundedView> m_tipView;
 };

@@ -9,6 +9,7 @@
 #include "shell/KTBundle.h"
 #include "shell/KTButton.h"
 #include "shell/KTImage.h"
+#include "shell/views/KTViewStyle.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -31,12 +32,7 @@ void destroySharedPicker()
     s_shared = nullptr;
 }
 
-void setTextColor(QLabel *label, const QColor &color)
-{
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-}
+using KTViewStyle::setTextColor;
 
 QWidget *plainView(QWidget *parent, const QColor &background = QColor())
 {
@@ -119,10 +115,7 @@ QLabel *KTDatePickerViewController::dateTextField()
         m_dateTextField = new QLabel;
         m_dateTextField->setTextFormat(Qt::PlainText);
         m_dateTextField->setAlignment(Qt::AlignJustify);
-        QFont font;
-        font.setPixelSize(12);
-        font.setBold(true);
-        m_dateTextField->setFont(font);
+        m_dateTextField->setFont(KTViewStyle::systemFont(12, true));
         setTextColor(m_dateTextField, kTitleColor);
         m_dateTextField->setText(p__monthName(m_currentDate));
     }
@@ -209,9 +202,7 @@ void KTDatePickerViewController::rebuildWeekdayLabels()
     for (int i = 0; i < 7; ++i) {
         auto *label = new QLabel(KTLocalizedString(QLatin1String(keys[i])), m_middleContainerView);
         label->setTextFormat(Qt::PlainText);
-        QFont font;
-        font.setPixelSize(10);
-        label->setFont(font);
+        label->setFont(KTViewStyle::systemFont(10));
         setTextColor(label, kWeekdayColor);
         const int x = 32 * i + 3;
         KTPlacement::place(label, [x](const QSize &, const QWidget *self) { return QRect(QPoint(x, 13), self->sizeHint()); });

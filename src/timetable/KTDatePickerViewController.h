@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/KTBaseViewController.h"
+#include "timetable/KTDatePickerViewControllerDelegate.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
@@ -12,7 +13,6 @@
 class KTDatePickerCollectionView;
 class KTDatePickerItem;
 class KTDatePickerModel;
-class KTDatePickerViewControllerDelegate;
 class QLabel;
 
 // The month picker, 240 × 250: the month title between buttons for the previous and next year
@@ -35,7 +35,7 @@ public:
     KTDatePickerViewController();
     ~KTDatePickerViewController() override;
 
-    KTDatePickerViewControllerDelegate *delegate() const { return m_delegate; }
+    KTDatePickerViewControllerDelegate *delegate() const { return m_delegate.get(); }
     // Not owned; the owner sets itself before each presentation.
     void setDelegate(KTDatePickerViewControllerDelegate *delegate) { m_delegate = delegate; }
 
@@ -93,7 +93,7 @@ private:
     void p__resetSelectedIndexPath();
     void rebuildWeekdayLabels();
 
-    KTDatePickerViewControllerDelegate *m_delegate = nullptr;
+    KTWeakDelegate<KTDatePickerViewControllerDelegate> m_delegate;
     QDateTime m_selectedDate;
     QDateTime m_currentDate;
     QList<std::shared_ptr<KTDatePickerModel>> m_pageDayArray;

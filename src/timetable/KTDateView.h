@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/KTBaseView.h"
+#include "timetable/KTDateViewDelegate.h"
 
 #include <QList>
 #include <QPointer>
@@ -8,7 +9,6 @@
 
 class KTDateChunkView;
 class KTDateModel;
-class KTDateViewDelegate;
 class QAbstractButton;
 
 // The strip of seven days at the top of the timetable, today first. Make it with
@@ -32,7 +32,7 @@ public:
     // outside 0..6 (an index past the strip, or -1) marks no cell.
     void setCurrentIndex(qint64 index);
 
-    KTDateViewDelegate *delegate() const { return m_delegate; }
+    KTDateViewDelegate *delegate() const { return m_delegate.get(); }
     // Not owned.
     void setDelegate(KTDateViewDelegate *delegate) { m_delegate = delegate; }
 
@@ -51,7 +51,7 @@ private:
     void applyLooks(qint64 index);
 
     QList<std::shared_ptr<KTDateModel>> m_models;
-    KTDateViewDelegate *m_delegate = nullptr;
+    KTWeakDelegate<KTDateViewDelegate> m_delegate;
     qint64 m_currentIndex = 0;
     QList<KTDateChunkView *> m_chunkViewArray;
     QList<QAbstractButton *> m_clickButtons;

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/KTWeakDelegate.h"
+
 #include <memory>
 
 class KTDateModel;
 
 // The owner of the seven-day strip: hears which day was chosen.
-class KTDateViewDelegate {
+class KTDateViewDelegate : public KTDelegate {
 public:
-    virtual ~KTDateViewDelegate() = default;
     virtual void dateChanged(std::shared_ptr<KTDateModel> model) = 0;
 };

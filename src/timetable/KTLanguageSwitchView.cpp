@@ -5,6 +5,7 @@
 #include "shell/KTButton.h"
 #include "shell/KTButtonCustom.h"
 #include "shell/KTLanguageManager.h"
+#include "shell/views/KTViewStyle.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -22,13 +23,7 @@ quint64 tagOf(const QObject *object)
     return object->property(kTag).toULongLong();
 }
 
-QFont systemFont(double pixels, bool bold)
-{
-    QFont font;
-    font.setPixelSize(std::max(1, int(std::lround(pixels))));
-    font.setBold(bold);
-    return font;
-}
+using KTViewStyle::systemFont;
 
 // A borderless button that is its title: as wide as the text, drawn without any bevel.
 class LanguageButton : public KTButton {
@@ -100,9 +95,7 @@ void KTLanguageSwitchView::layoutViews()
             separator->setObjectName(QStringLiteral("separator"));
             separator->setProperty(kTag, code + kSeparatorTagBase);
             separator->setAlignment(Qt::AlignCenter);
-            QPalette palette = separator->palette();
-            palette.setColor(QPalette::WindowText, kTextColour);
-            separator->setPalette(palette);
+            KTViewStyle::setTextColor(separator, kTextColour);
             QPointer<QPushButton> left = button;
             KTPlacement::place(separator, [left](const QSize &c, const QWidget *self) {
                 const int width = int(std::lround(kSeparatorWidth * c.width()));

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "shell/KTBaseView.h"
+#include "timetable/KTLanguageSwitchViewDelegate.h"
 
 #include <QList>
 #include <QMap>
 #include <QPointer>
 
-class KTLanguageSwitchViewDelegate;
 class QLabel;
 class QPushButton;
 
@@ -27,7 +27,7 @@ public:
     // stores the language as the interface language and tells the delegate.
     void setLanguage(quint64 language);
 
-    KTLanguageSwitchViewDelegate *delegate() const { return m_delegate; }
+    KTLanguageSwitchViewDelegate *delegate() const { return m_delegate.get(); }
     void setDelegate(KTLanguageSwitchViewDelegate *delegate) { m_delegate = delegate; }
 
     // Language code -> its name, the same in every interface language.
@@ -51,7 +51,7 @@ private:
     QWidget *separatorBefore(quint64 code) const;
 
     quint64 m_language = 0;
-    KTLanguageSwitchViewDelegate *m_delegate = nullptr;
+    KTWeakDelegate<KTLanguageSwitchViewDelegate> m_delegate;
     QMap<quint64, QString> m_optionDictionary;
     QList<QPushButton *> m_buttonArray;
     QPointer<QWidget> m_box;

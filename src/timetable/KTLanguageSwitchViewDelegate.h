@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/KTWeakDelegate.h"
+
 #include <QtGlobal>
 
 // Told when the student has chosen another interface language in the switch.
-class KTLanguageSwitchViewDelegate {
+class KTLanguageSwitchViewDelegate : public KTDelegate {
 public:
-    virtual ~KTLanguageSwitchViewDelegate() = default;
     // `language`: 0 simplified Chinese, 1 Japanese, 2 English; already stored when this runs.
     virtual void languageChanged(quint64 language) = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "timetable/KTLessonScreenFactory.h"
+#include "timetable/KTMeetingViewControllerDelegate.h"
 #include "timetable/models/KTLessonModel.h"
 
 #include <QDateTime>
@@ -13,7 +14,6 @@
 #include <memory>
 
 class KTBaseViewController;
-class KTMeetingViewControllerDelegate;
 class QTimer;
 
 // What the timetable's lesson cards and header open. Every screen is made by the screen
@@ -88,7 +88,7 @@ private:
     bool isScreenOnTop() const;
 
     QPointer<KTBaseViewController> m_screen;
-    KTMeetingViewControllerDelegate *m_meetingDelegate = nullptr;
+    KTWeakDelegate<KTMeetingViewControllerDelegate> m_meetingDelegate;
     std::unique_ptr<KTLessonScreenFactory> m_factory;
     QPointer<QNetworkReply> m_probeReply;
     bool m_probeWithoutRequest = false;

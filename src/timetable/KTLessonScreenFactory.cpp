@@ -1,67 +1,89 @@
 #include "KTLessonScreenFactory.h"
 
-#include "account/KTPersonalViewController.h"
 #include "timetable/KTPendingScreenViewController.h"
 
-// A screen whose class does not exist yet is a stand-in; replace the body of its operation with
-// the real construction (as the comment over it says) when it does.
+#include <map>
+
+namespace {
+
+std::map<KTLessonScreenFactory::Screen, KTLessonScreenFactory::Maker> &makers()
+{
+    static std::map<KTLessonScreenFactory::Screen, KTLessonScreenFactory::Maker> registered;
+    return registered;
+}
+
+} // namespace
+
+void KTLessonScreenFactory::registerScreen(Screen screen, Maker maker)
+{
+    if (maker)
+        makers()[screen] = std::move(maker);
+    else
+        makers().erase(screen);
+}
+
+KTBaseViewController *KTLessonScreenFactory::make(Screen screen, const Request &request, const QString &className)
+{
+    const auto registered = makers().find(screen);
+    if (registered != makers().end()) {
+        if (KTBaseViewController *made = registered->second(request))
+            return made;
+    }
+    return KTBaseViewController::create<KTPendingScreenViewController>(className, request.lesson, request.preview,
+                                                                        request.homework);
+}
 
 // KTMeetingViewController: plain construction, then setDelegate: and setLessonModel:.
 KTBaseViewController *KTLessonScreenFactory::makeMeetingScreen(const std::shared_ptr<KTLessonModel> &lesson,
-                                                               KTMeetingViewControllerDelegate *)
+                                                               KTMeetingViewControllerDelegate *delegate)
 {
-    return KTBaseViewController::create<KTPendingScreenViewController>(QStringLiteral("KTMeetingViewController"),
-                                                                        lesson);
+    return make(Screen::Meeting, {lesson, nullptr, nullptr, delegate}, QStringLiteral("KTMeetingViewController"));
 }
 
 // KTAudienceViewController initWithModel: the lesson.
 KTBaseViewController *KTLessonScreenFactory::makeAudienceScreen(const std::shared_ptr<KTLessonModel> &lesson)
 {
-    return KTBaseViewController::create<KTPendingScreenViewController>(QStringLiteral("KTAudienceViewController"),
-                                                                        lesson);
+    return make(Screen::Audience, {lesson, nullptr, nullptr, nullptr}, QStringLiteral("KTAudienceViewController"));
 }
 
 // KTHlsViewController: plain construction, then setLessonModel:.
 KTBaseViewController *KTLessonScreenFactory::makeHlsScreen(const std::shared_ptr<KTLessonModel> &lesson)
 {
-    return KTBaseViewController::create<KTPendingScreenViewController>(QStringLiteral("KTHlsViewController"),
-                                                                        lesson);
+    return make(Screen::Hls, {lesson, nullptr, nullptr, nullptr}, QStringLiteral("KTHlsViewController"));
 }
 
 // KTPlayBackViewController: plain construction, then setLessonModel:.
 KTBaseViewController *KTLessonScreenFactory::makePlayBackScreen(const std::shared_ptr<KTLessonModel> &lesson)
 {
-    return KTBaseViewController::create<KTPendingScreenViewController>(QStringLiteral("KTPlayBackViewController"),
-                                                                        lesson);
+    return make(Screen::PlayBack, {lesson, nullptr, nullptr, nullptr}, QStringLiteral("KTPlayBackViewController"));
 }
 
 // KTPreviewViewController initWithModel: the lesson's previewModel.
 KTBaseViewController *KTLessonScreenFactory::makeMaterialScreen(const std::shared_ptr<KTPreviewModel> &preview)
 {
-    return KTBaseViewController::create<KTPendingScreenViewController>(QStringLiteral("KTPreviewViewController"),
-                                                                        nullptr, preview);
+    return make(Screen::Material, {nullptr, preview, nullptr, nullptr}, QStringLiteral("KTPreviewViewController"));
 }
 
 // KTHomeworkViewController initWithModel: the fetched homework.
 KTBaseViewController *KTLessonScreenFactory::makeHomeworkScreen(const std::shared_ptr<KTHomeworkModel> &homework)
 {
-    return KTBaseViewController::create<KTPendingScreenViewController>(QStringLiteral("KTHomeworkViewController"),
-                                                                        nullptr, nullptr, homework);
+    return make(Screen::Homework, {nullptr, nullptr, homework, nullptr}, QStringLiteral("KTHomeworkViewController"));
 }
 
+// KTPersonalViewController: plain construction.
 KTBaseViewController *KTLessonScreenFactory::makePersonalScreen()
 {
-    return KTBaseViewController::create<KTPersonalViewController>();
+    return make(Screen::Personal, {}, QStringLiteral("KTPersonalViewController"));
 }
 
 // KTDetectViewController: plain construction.
 KTBaseViewController *KTLessonScreenFactory::makeDeviceTestScreen()
 {
-    return KTBaseViewController::create<KTPendingScreenViewController>(QStringLiteral("KTDetectViewController"));
+    return make(Screen::DeviceTest, {}, QStringLiteral("KTDetectViewController"));
 }
 
 // KTFbOpitionViewController: plain construction.
 KTBaseViewController *KTLessonScreenFactory::makeFeedbackScreen()
 {
-    return KTBaseViewController::create<KTPendingScreenViewController>(QStringLiteral("KTFbOpitionViewController"));
+    return make(Screen::Feedback, {}, QStringLiteral("KTFbOpitionViewController"));
 }

@@ -4,6 +4,8 @@
 #include "timetable/models/KTLessonModel.h"
 #include "timetable/models/KTPreviewModel.h"
 
+#include <QString>
+#include <functional>
 #include <memory>
 
 class KTBaseViewController;
@@ -11,11 +13,25 @@ class KTMeetingViewControllerDelegate;
 
 // The one place where the timetable makes the screens it opens. Each operation makes a new
 // screen, set up as it must be before the push, and hands it over unowned (the stack takes
-// it). A screen that does not exist yet is a stand-in (KTPendingScreenViewController) that
-// names it, keeps the record it was opened with and pops itself with its back button.
-// Tests replace single operations by deriving.
+// it). The screens belong to other subsystems, which register how each is made at start-up
+// (app/main.cpp), so the timetable includes none of them. A screen nobody registered is a
+// stand-in (KTPendingScreenViewController) that names it, keeps the record it was opened with
+// and pops itself with its back button. Tests replace single operations by deriving.
 class KTLessonScreenFactory {
 public:
+    enum class Screen { Meeting, Audience, Hls, PlayBack, Material, Homework, Personal, DeviceTest, Feedback };
+    // What a screen is opened with; only the fields its operation below names are set.
+    struct Request {
+        std::shared_ptr<KTLessonModel> lesson;
+        std::shared_ptr<KTPreviewModel> preview;
+        std::shared_ptr<KTHomeworkModel> homework;
+        KTMeetingViewControllerDelegate *meetingDelegate = nullptr;
+    };
+    using Maker = std::function<KTBaseViewController *(const Request &request)>;
+
+    // Replaces the maker of `screen`; an empty one brings the stand-in back.
+    static void registerScreen(Screen screen, Maker maker);
+
     virtual ~KTLessonScreenFactory() = default;
 
     // The live class of an interactive lesson, with its delegate and lesson set.
@@ -34,4 +50,8 @@ public:
     virtual KTBaseViewController *makePersonalScreen();
     virtual KTBaseViewController *makeDeviceTestScreen();
     virtual KTBaseViewController *makeFeedbackScreen();
+
+private:
+    // The registered screen, else the stand-in named `className`.
+    static KTBaseViewController *make(Screen screen, const Request &request, const QString &className);
 };

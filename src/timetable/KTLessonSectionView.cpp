@@ -1,14 +1,15 @@
 #include "KTLessonSectionView.h"
 
 #include "KTLessonSectionViewDelegate.h"
-#include "KTTimetableButton.h"
-#include "KTTimetableImageView.h"
-#include "KTTimetableLayerView.h"
 #include "platform/KTImageLoader.h"
 #include "platform/KTPlacement.h"
 #include "shell/KTBundle.h"
 #include "shell/KTButtonCustom.h"
 #include "shell/KTImage.h"
+#include "shell/views/KTRoundImageView.h"
+#include "shell/views/KTRoundedButton.h"
+#include "shell/views/KTRoundedView.h"
+#include "shell/views/KTViewStyle.h"
 #include "timetable/models/KTLessonModel.h"
 
 #include <QEvent>
@@ -40,20 +41,8 @@ constexpr int kButtonRightInset = 8;
 constexpr int kButtonGap = 12;
 constexpr qint64 kHomeworkCheckedStatus = 2;
 
-QFont systemFont(qreal pixelSize, bool bold = false)
-{
-    QFont font;
-    font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
-    font.setBold(bold);
-    return font;
-}
-
-void setTextColor(QLabel *label, const QColor &color)
-{
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-}
+using KTViewStyle::setTextColor;
+using KTViewStyle::systemFont;
 
 QLabel *makeTextField(QWidget *parent)
 {
@@ -91,15 +80,15 @@ KTLessonSectionView::KTLessonSectionView(std::shared_ptr<KTLessonModel> model, u
 
 KTLessonSectionView::~KTLessonSectionView() = default;
 
-KTTimetableLayerView *KTLessonSectionView::containerView() const
+KTRoundedView *KTLessonSectionView::containerView() const
 {
     return m_containerView.data();
 }
 
-KTTimetableLayerView *KTLessonSectionView::tipView()
+KTRoundedView *KTLessonSectionView::tipView()
 {
     if (!m_tipView) {
-        m_tipView = new KTTimetableLayerView(this);
+        m_tipView = new KTRoundedView(this);
         m_tipView->setBackgroundColor(kTimelineColor);
         m_tipView->setCircular(true);
         m_tipView->hide();
@@ -118,10 +107,10 @@ QLabel *KTLessonSectionView::dateTextField()
     return m_dateTextField;
 }
 
-KTTimetableImageView *KTLessonSectionView::coverImageView()
+KTRoundImageView *KTLessonSectionView::coverImageView()
 {
     if (!m_coverImageView) {
-        m_coverImageView = new KTTimetableImageView(this);
+        m_coverImageView = new KTRoundImageView(this);
         m_coverImageView->setBackgroundColor(kCoverBackground);
         m_coverImageView->hide();
     }
@@ -147,10 +136,10 @@ QLabel *KTLessonSectionView::speakerNameTextField()
     return m_speakerNameTextField;
 }
 
-KTTimetableImageView *KTLessonSectionView::speakerHeadImageView()
+KTRoundImageView *KTLessonSectionView::speakerHeadImageView()
 {
     if (!m_speakerHeadImageView) {
-        m_speakerHeadImageView = new KTTimetableImageView(this);
+        m_speakerHeadImageView = new KTRoundImageView(this);
         m_speakerHeadImageView->setBackgroundColor(kHeadBackground);
         m_speakerHeadImageView->setCircular(true);
         m_speakerHeadImageView->hide();
@@ -158,9 +147,10 @@ KTTimetableImageView *KTLessonSectionView::speakerHeadImageView()
     return m_speakerHeadImageView;
 }
 
-KTTimetableButton *KTLessonSectionView::makeButton(int tag)
+KTRoundedButton *KTLessonSectionView::makeButton(int tag)
 {
-    auto *button = new KTTimetableButton(this);
+    auto *button = new KTRoundedButton(this);
+    button->setCornerRadius(-1);
     button->setProperty("tag", tag);
     button->setFont(systemFont(8));
     button->hide();
@@ -168,21 +158,21 @@ KTTimetableButton *KTLessonSectionView::makeButton(int tag)
     return button;
 }
 
-KTTimetableButton *KTLessonSectionView::lessonButton()
+KTRoundedButton *KTLessonSectionView::lessonButton()
 {
     if (!m_lessonButton)
         m_lessonButton = makeButton(KTLessonSectionViewDelegate::LessonTag);
     return m_lessonButton;
 }
 
-KTTimetableButton *KTLessonSectionView::homeworkButton()
+KTRoundedButton *KTLessonSectionView::homeworkButton()
 {
     if (!m_homeworkButton)
         m_homeworkButton = makeButton(KTLessonSectionViewDelegate::HomeworkTag);
     return m_homeworkButton;
 }
 
-KTTimetableButton *KTLessonSectionView::previewButton()
+KTRoundedButton *KTLessonSectionView::previewButton()
 {
     if (!m_previewButton)
         m_previewButton = makeButton(KTLessonSectionViewDelegate::PreviewTag);
@@ -252,16 +242,17 @@ void KTLessonSectionView::refreshState(const QDateTime &now)
     }
 }
 
-void KTLessonSectionView::applyLook(KTTimetableButton *button, const ButtonLook &look)
+void KTLessonSectionView::applyLook(KTRoundedButton *button, const ButtonLook &look)
 {
-    button->setFillColor(look.fill);
+    button->setBackgroundColor(look.fill);
+    button->setBorder(look.fill, 1);
     button->setProperty("titleKey", look.titleKey);
     button->setProperty("titleColor", look.titleColor);
     button->setEnabled(look.enabled);
     setButtonTitle(button);
 }
 
-qreal KTLessonSectionView::buttonTitleSize(const KTTimetableButton *button) const
+qreal KTLessonSectionView::buttonTitleSize(const KTRoundedButton *button) const
 {
     // 8 until the panel has a height.
     const QWidget *panel = button->parentWidget();
@@ -270,7 +261,7 @@ qreal KTLessonSectionView::buttonTitleSize(const KTTimetableButton *button) cons
     return 0.14 * panel->height();
 }
 
-void KTLessonSectionView::setButtonTitle(KTTimetableButton *button)
+void KTLessonSectionView::setButtonTitle(KTRoundedButton *button)
 {
     KTButtonCustom::setTitle(button, KTLocalizedString(button->property("titleKey").toString()),
                              systemFont(buttonTitleSize(button)), button->property("titleColor").value<QColor>());
@@ -292,7 +283,7 @@ void KTLessonSectionView::layoutViews()
     QWidget *content = contentView();
 
     if (!m_lineView) {
-        auto *line = new KTTimetableLayerView(content);
+        auto *line = new KTRoundedView(content);
         line->setBackgroundColor(kTimelineColor);
         m_lineView = line;
     }
@@ -311,7 +302,7 @@ void KTLessonSectionView::layoutViews()
         }
     });
 
-    KTTimetableLayerView *tip = tipView();
+    KTRoundedView *tip = tipView();
     tip->setParent(content);
     KTPlacement::place(tip, [](const QSize &c) {
         const int side = int(std::lround(0.1 * c.height()));
@@ -327,18 +318,18 @@ void KTLessonSectionView::layoutViews()
     });
 
     if (!m_containerView) {
-        m_containerView = new KTTimetableLayerView(content);
+        m_containerView = new KTRoundedView(content);
         m_containerView->setBackgroundColor(kPanelColor);
         m_containerView->setCornerRadius(kPanelRadius);
     }
-    KTTimetableLayerView *panel = m_containerView;
+    KTRoundedView *panel = m_containerView;
     KTPlacement::place(panel, [date](const QSize &c) {
         const int x = rectRightOf(date, 2).x();
         const int height = int(std::lround(c.height() * 11.0 / 15.0));
         return QRect(x, centredY(c.height(), height), std::max(0, c.width() - x), height);
     });
 
-    KTTimetableImageView *cover = coverImageView();
+    KTRoundImageView *cover = coverImageView();
     cover->setParent(panel);
     KTPlacement::place(cover, [](const QSize &c) {
         return QRect(0, 0, int(std::lround(c.height() * 20.0 / 11.0)), c.height());
@@ -366,7 +357,7 @@ void KTLessonSectionView::layoutViews()
     title->setParent(column);
     KTPlacement::place(title, [](const QSize &, const QWidget *self) { return QRect(QPoint(0, 0), self->sizeHint()); });
 
-    KTTimetableImageView *head = speakerHeadImageView();
+    KTRoundImageView *head = speakerHeadImageView();
     head->setParent(column);
     KTPlacement::place(head, [](const QSize &c) {
         const int side = int(std::lround(0.46 * c.height()));
@@ -386,17 +377,17 @@ void KTLessonSectionView::layoutViews()
         const int width = self->sizeHint().width();
         return QRect(right - width, centredY(c.height(), height), width, height);
     };
-    KTTimetableButton *lesson = lessonButton();
+    KTRoundedButton *lesson = lessonButton();
     lesson->setParent(panel);
     KTPlacement::place(lesson, [buttonRect](const QSize &c, const QWidget *self) {
         return buttonRect(c, self, c.width() - kButtonRightInset);
     });
-    KTTimetableButton *preview = previewButton();
+    KTRoundedButton *preview = previewButton();
     preview->setParent(panel);
     KTPlacement::place(preview, [buttonRect, lesson](const QSize &c, const QWidget *self) {
         return buttonRect(c, self, lesson->geometry().left() - kButtonGap);
     });
-    KTTimetableButton *homework = homeworkButton();
+    KTRoundedButton *homework = homeworkButton();
     homework->setParent(panel);
     KTPlacement::place(homework, [this, buttonRect, lesson, preview](const QSize &c, const QWidget *self) {
         const bool hasPreview = m_model && m_model->previewModel();
@@ -437,7 +428,7 @@ void KTLessonSectionView::frameDidChange(QWidget *view)
         m_speakerNameTextField->setFont(systemFont(0.22 * parentHeight));
     } else if (view == m_lessonButton || view == m_homeworkButton || view == m_previewButton) {
         // The pill's radius follows its height when it is drawn; fill and enabled state stay.
-        auto *button = static_cast<KTTimetableButton *>(view);
+        auto *button = static_cast<KTRoundedButton *>(view);
         if (button->property("titleKey").isValid())
             setButtonTitle(button);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/KTBaseView.h"
+#include "timetable/KTLessonSectionViewDelegate.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -8,10 +9,9 @@
 #include <memory>
 
 class KTLessonModel;
-class KTLessonSectionViewDelegate;
-class KTTimetableButton;
-class KTTimetableImageView;
-class KTTimetableLayerView;
+class KTRoundedButton;
+class KTRoundImageView;
+class KTRoundedView;
 class QAbstractButton;
 class QLabel;
 
@@ -40,7 +40,7 @@ public:
     // Read when the card is laid out.
     void setStyle(uint style) { m_style = style; }
 
-    KTLessonSectionViewDelegate *delegate() const { return m_delegate; }
+    KTLessonSectionViewDelegate *delegate() const { return m_delegate.get(); }
     // Not owned; the owner outlives its cards or clears it.
     void setDelegate(KTLessonSectionViewDelegate *delegate) { m_delegate = delegate; }
 
@@ -52,17 +52,17 @@ public:
     void sectionAction(QAbstractButton *button);
 
     // Made by the layout; null before.
-    KTTimetableLayerView *containerView() const;
+    KTRoundedView *containerView() const;
     QWidget *timelineView() const { return m_lineView; }
-    KTTimetableLayerView *tipView();
+    KTRoundedView *tipView();
     QLabel *dateTextField();
-    KTTimetableImageView *coverImageView();
+    KTRoundImageView *coverImageView();
     QLabel *titleTextField();
     QLabel *speakerNameTextField();
-    KTTimetableImageView *speakerHeadImageView();
-    KTTimetableButton *lessonButton();
-    KTTimetableButton *homeworkButton();
-    KTTimetableButton *previewButton();
+    KTRoundImageView *speakerHeadImageView();
+    KTRoundedButton *lessonButton();
+    KTRoundedButton *homeworkButton();
+    KTRoundedButton *previewButton();
 
     // Use KTBaseView::create<KTLessonSectionView>(lesson, style).
     KTLessonSectionView(std::shared_ptr<KTLessonModel> model, uint style, QWidget *parent = nullptr);
@@ -79,27 +79,27 @@ private:
         bool enabled = true;
     };
     void frameDidChange(QWidget *view);
-    void applyLook(KTTimetableButton *button, const ButtonLook &look);
-    void setButtonTitle(KTTimetableButton *button);
+    void applyLook(KTRoundedButton *button, const ButtonLook &look);
+    void setButtonTitle(KTRoundedButton *button);
     void updateButtonVisibility();
-    KTTimetableButton *makeButton(int tag);
-    qreal buttonTitleSize(const KTTimetableButton *button) const;
+    KTRoundedButton *makeButton(int tag);
+    qreal buttonTitleSize(const KTRoundedButton *button) const;
 
     std::shared_ptr<KTLessonModel> m_model;
     uint m_style = Single;
-    KTLessonSectionViewDelegate *m_delegate = nullptr;
+    KTWeakDelegate<KTLessonSectionViewDelegate> m_delegate;
 
-    QPointer<KTTimetableLayerView> m_containerView;
+    QPointer<KTRoundedView> m_containerView;
     QPointer<QWidget> m_lineView;
     QPointer<QWidget> m_gapView;
     QPointer<QWidget> m_columnView;
-    QPointer<KTTimetableLayerView> m_tipView;
+    QPointer<KTRoundedView> m_tipView;
     QPointer<QLabel> m_dateTextField;
-    QPointer<KTTimetableImageView> m_coverImageView;
+    QPointer<KTRoundImageView> m_coverImageView;
     QPointer<QLabel> m_titleTextField;
     QPointer<QLabel> m_speakerNameTextField;
-    QPointer<KTTimetableImageView> m_speakerHeadImageView;
-    QPointer<KTTimetableButton> m_lessonButton;
-    QPointer<KTTimetableButton> m_homeworkButton;
-    QPointer<KTTimetableButton> m_previewButton;
+    QPointer<KTRoundImageView> m_speakerHeadImageView;
+    QPointer<KTRoundedButton> m_lessonButton;
+    QPointer<KTRoundedButton> m_homeworkButton;
+    QPointer<KTRoundedButton> m_previewButton;
 };

@@ -1,6 +1,6 @@
 #include "KTLessonViewController.h"
 
-#include "account/KTPictureView.h"
+#include "platform/KTDispatch.h"
 #include "platform/KTImageLoader.h"
 #include "platform/KTPlacement.h"
 #include "shell/KTBundle.h"
@@ -10,17 +10,18 @@
 #include "shell/KTMainViewController.h"
 #include "shell/KTToast.h"
 #include "shell/KTUserModel.h"
-#include "timetable/KTClearButton.h"
+#include "shell/views/KTClearButton.h"
+#include "shell/views/KTFitImageView.h"
+#include "shell/views/KTPictureView.h"
+#include "shell/views/KTRoundImageView.h"
+#include "shell/views/KTRoundedView.h"
 #include "timetable/KTDateModel.h"
 #include "timetable/KTDatePickerViewController.h"
 #include "timetable/KTDateView.h"
-#include "timetable/KTFitImageView.h"
-#include "timetable/KTHeadImageView.h"
 #include "timetable/KTLanguageSwitchView.h"
 #include "timetable/KTLessonRouter.h"
 #include "timetable/KTLessonSectionView.h"
 #include "timetable/KTRefreshButton.h"
-#include "timetable/KTTimetableLayerView.h"
 #include "timetable/KTTimetableViews.h"
 
 #include <QEvent>
@@ -100,10 +101,10 @@ void KTLessonViewController::setClock(std::function<QDateTime()> clock)
 
 // --- Views, each made on first use ---------------------------------------------------------
 
-KTHeadImageView *KTLessonViewController::headImageView()
+KTRoundImageView *KTLessonViewController::headImageView()
 {
     if (!m_headImageView) {
-        m_headImageView = new KTHeadImageView;
+        m_headImageView = new KTRoundImageView;
         m_headImageView->setObjectName(QStringLiteral("headImageView"));
         m_headImageView->setBackgroundColor(kHeadBackground);
         m_headImageView->setBorder(kGreen, 2);
@@ -117,7 +118,7 @@ KTHeadImageView *KTLessonViewController::headImageView()
 QWidget *KTLessonViewController::userNameContainerView()
 {
     if (!m_userNameContainerView) {
-        m_userNameContainerView = new KTTimetableLayerView;
+        m_userNameContainerView = new KTRoundedView;
         m_userNameContainerView->setObjectName(QStringLiteral("userNameContainerView"));
         m_userNameContainerView->setBackgroundColor(kGreen);
     }
@@ -332,7 +333,7 @@ void KTLessonViewController::layoutHeader(QWidget *content)
     nickname->show();
     pill->show();
 
-    KTHeadImageView *head = headImageView();
+    KTRoundImageView *head = headImageView();
     head->setParent(header);
     KTPlacement::place(head, KTRule().heightOf(0.78).widthByOwnHeight(1.0).left(0.01).centreY());
     head->show();
@@ -411,7 +412,7 @@ QWidget *KTLessonViewController::layoutBody(QWidget *content)
     KTFitImageView *background = KTTimetableViews::fitImage(QStringLiteral("image_lesson_background_normal"), body);
     KTPlacement::place(background, KTPlacement::fill());
 
-    KTTimetableLayerView *card = KTTimetableViews::panel(body, Qt::transparent, 4);
+    KTRoundedView *card = KTTimetableViews::panel(body, Qt::transparent, 4);
     card->setObjectName(QStringLiteral("card"));
     KTPlacement::place(card, [](const QSize &c) {
         const int w = px(0.928 * c.width());
@@ -431,7 +432,7 @@ QWidget *KTLessonViewController::layoutBody(QWidget *content)
 
 void KTLessonViewController::layoutDayPanels(QWidget *card)
 {
-    KTTimetableLayerView *dayPanel = KTTimetableViews::panel(card, Qt::white);
+    KTRoundedView *dayPanel = KTTimetableViews::panel(card, Qt::white);
     dayPanel->setObjectName(QStringLiteral("dayPanel"));
     KTPlacement::place(dayPanel, [](const QSize &c) {
         const int w = px(110.0 / 147.0 * c.width());
@@ -446,7 +447,7 @@ void KTLessonViewController::layoutDayPanels(QWidget *card)
     KTPlacement::place(strip, KTPlacement::fill());
     strip->show();
 
-    KTTimetableLayerView *datePanel = KTTimetableViews::panel(card, Qt::white);
+    KTRoundedView *datePanel = KTTimetableViews::panel(card, Qt::white);
     datePanel->setObjectName(QStringLiteral("datePanel"));
     KTPlacement::place(datePanel, [](const QSize &c) {
         const int w = px(34.0 / 147.0 * c.width());
@@ -480,7 +481,7 @@ void KTLessonViewController::layoutDayPanels(QWidget *card)
 
 void KTLessonViewController::layoutLessonPanel(QWidget *card)
 {
-    KTTimetableLayerView *lessonPanel = KTTimetableViews::panel(card, Qt::white);
+    KTRoundedView *lessonPanel = KTTimetableViews::panel(card, Qt::white);
     lessonPanel->setObjectName(QStringLiteral("lessonPanel"));
     KTPlacement::place(lessonPanel, [](const QSize &c) {
         const int h = px(82.0 / 99.0 * c.height());
@@ -512,7 +513,7 @@ void KTLessonViewController::layoutLessonPanel(QWidget *card)
         return QRect(left, centredAt(0.98, c.height(), side), side, side);
     });
     refresh->show();
-    KTTimetableLayerView *separator = KTTimetableViews::panel(row, kSeparatorColour);
+    KTRoundedView *separator = KTTimetableViews::panel(row, kSeparatorColour);
     separator->setObjectName(QStringLiteral("separator"));
     KTPlacement::place(separator, [](const QSize &c) { return QRect(0, c.height() - 1, c.width(), 1); });
 

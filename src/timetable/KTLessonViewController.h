@@ -1,6 +1,5 @@
 #pragma once
 
-#include "classroom/KTMeetingViewControllerDelegate.h"
 #include "shell/KTBaseViewController.h"
 #include "timetable/KTDatePickerViewControllerDelegate.h"
 #include "timetable/KTDateViewDelegate.h"
@@ -9,6 +8,7 @@
 #include "timetable/KTLessonDayChoice.h"
 #include "timetable/KTLessonLoader.h"
 #include "timetable/KTLessonSectionViewDelegate.h"
+#include "timetable/KTMeetingViewControllerDelegate.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -17,12 +17,12 @@
 
 class KTDateView;
 class KTFitImageView;
-class KTHeadImageView;
+class KTRoundImageView;
 class KTLanguageSwitchView;
 class KTLessonRouter;
 class KTLessonSectionView;
 class KTRefreshButton;
-class KTTimetableLayerView;
+class KTRoundedView;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -60,7 +60,7 @@ public:
     // The lessons of the day shown, in the order of the server's reply.
     const KTLessonList &lessonModelArray() const { return m_lessonModelArray; }
 
-    KTHeadImageView *headImageView();
+    KTRoundImageView *headImageView();
     QWidget *userNameContainerView();
     QLabel *userNameTextField();
     QPushButton *detectButton();
@@ -151,8 +151,8 @@ private:
     QPointer<QWidget> m_titleRow;
     QPointer<QPushButton> m_personalButton;
     QPointer<QPushButton> m_detectClickArea;
-    QPointer<KTHeadImageView> m_headImageView;
-    QPointer<KTTimetableLayerView> m_userNameContainerView;
+    QPointer<KTRoundImageView> m_headImageView;
+    QPointer<KTRoundedView> m_userNameContainerView;
     QPointer<QLabel> m_userNameTextField;
     QPointer<QPushButton> m_detectButton;
     QPointer<KTLanguageSwitchView> m_languageSwitchView;

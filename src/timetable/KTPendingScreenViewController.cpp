@@ -5,6 +5,7 @@
 #include "shell/KTBundle.h"
 #include "shell/KTButton.h"
 #include "shell/KTButtonCustom.h"
+#include "shell/views/KTViewStyle.h"
 
 #include <QLabel>
 
@@ -22,9 +23,8 @@ QPushButton *KTPendingScreenViewController::backButton()
     if (!m_backButton) {
         auto *button = new KTButton;
         button->setObjectName(QStringLiteral("backButton"));
-        QFont font;
-        font.setPixelSize(14);
-        KTButtonCustom::setTitle(button, QStringLiteral("‹ ") + KTLocalizedString(QStringLiteral("BACK")), font,
+        KTButtonCustom::setTitle(button, QStringLiteral("‹ ") + KTLocalizedString(QStringLiteral("BACK")),
+                                 KTViewStyle::systemFont(14),
                                  QColor(82, 82, 82));
         connect(button, &QPushButton::clicked, this, [this] { e__back(); });
         m_backButton = button;
@@ -61,9 +61,7 @@ void KTPendingScreenViewController::layoutViews()
     m_titleLabel = new QLabel(text, content);
     m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
     m_titleLabel->setAlignment(Qt::AlignCenter);
-    QFont font;
-    font.setPixelSize(18);
-    m_titleLabel->setFont(font);
+    m_titleLabel->setFont(KTViewStyle::systemFont(18));
     KTPlacement::place(m_titleLabel, KTPlacement::fill(QMargins(16, 60, 16, 16)));
     m_titleLabel->show();
 }

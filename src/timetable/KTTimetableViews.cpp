@@ -1,8 +1,9 @@
 #include "KTTimetableViews.h"
 
-#include "timetable/KTClearButton.h"
-#include "timetable/KTFitImageView.h"
-#include "timetable/KTTimetableLayerView.h"
+#include "shell/views/KTClearButton.h"
+#include "shell/views/KTFitImageView.h"
+#include "shell/views/KTRoundedView.h"
+#include "shell/views/KTViewStyle.h"
 
 #include <QLabel>
 
@@ -16,13 +17,6 @@ int px(double value)
     return int(std::lround(value));
 }
 
-QFont systemFont(double size, QFont::Weight weight)
-{
-    QFont font;
-    font.setPixelSize(std::max(1, px(size)));
-    font.setWeight(weight);
-    return font;
-}
 
 int centredAt(double factor, int containerHeight, int height)
 {
@@ -36,9 +30,7 @@ QLabel *textField(const QString &text, const QColor &colour, const QFont &font)
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     label->setAutoFillBackground(false);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    KTViewStyle::setTextColor(label, colour);
     return label;
 }
 
@@ -49,9 +41,9 @@ QWidget *plainView(QWidget *parent)
     return view;
 }
 
-KTTimetableLayerView *panel(QWidget *parent, const QColor &colour, qreal radius)
+KTRoundedView *panel(QWidget *parent, const QColor &colour, qreal radius)
 {
-    auto *view = new KTTimetableLayerView(parent);
+    auto *view = new KTRoundedView(parent);
     view->setBackgroundColor(colour);
     view->setCornerRadius(radius);
     view->show();

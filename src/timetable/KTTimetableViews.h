@@ -1,12 +1,14 @@
 #pragma once
 
+#include "shell/views/KTViewStyle.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
 
 class KTClearButton;
 class KTFitImageView;
-class KTTimetableLayerView;
+class KTRoundedView;
 class QLabel;
 class QWidget;
 
@@ -15,8 +17,7 @@ namespace KTTimetableViews {
 
 // A length in points rounded to whole pixels.
 int px(double value);
-// The system font of `size` points (at least 1) in `weight`.
-QFont systemFont(double size, QFont::Weight weight = QFont::Normal);
+using KTViewStyle::systemFont;
 // The top of a view `height` high whose centre lies at `factor` × the container's centre.
 int centredAt(double factor, int containerHeight, int height);
 
@@ -24,7 +25,7 @@ int centredAt(double factor, int containerHeight, int height);
 QLabel *textField(const QString &text, const QColor &colour, const QFont &font);
 QWidget *plainView(QWidget *parent);
 // A view with a background colour and rounded corners.
-KTTimetableLayerView *panel(QWidget *parent, const QColor &colour, qreal radius = 0);
+KTRoundedView *panel(QWidget *parent, const QColor &colour, qreal radius = 0);
 // A named picture scaled proportionally to fit, centred.
 KTFitImageView *fitImage(const QString &name, QWidget *parent);
 KTClearButton *clearButton(QWidget *parent);

@@ -1,9 +1,9 @@
 #include "KTPresentUpdateInfoViewController.h"
 
-#include "platform/KTCurrentWindow.h"
 #include "platform/KTFade.h"
 #include "platform/KTOverlay.h"
 #include "platform/KTPlacement.h"
+#include "shell/KTCurrentWindow.h"
 
 KTPresentUpdateInfoViewController::KTPresentUpdateInfoViewController(const QString &version, const QString &des,
                                                                      int type, const QUrl &url)
@@ -13,16 +13,12 @@ KTPresentUpdateInfoViewController::KTPresentUpdateInfoViewController(const QStri
 
 KTPresentUpdateInfoViewControllerDelegate *KTPresentUpdateInfoViewController::delegate() const
 {
-    if (m_delegateIsObject && !m_delegateObject)
-        return nullptr;
-    return m_delegate;
+    return m_delegate.get();
 }
 
 void KTPresentUpdateInfoViewController::setDelegate(KTPresentUpdateInfoViewControllerDelegate *delegate)
 {
     m_delegate = delegate;
-    m_delegateObject = dynamic_cast<QObject *>(delegate);
-    m_delegateIsObject = m_delegateObject != nullptr;
 }
 
 void KTPresentUpdateInfoViewController::show()

@@ -4,8 +4,6 @@
 #include "KTUpdateInfoBaseViewController.h"
 #include "shell/KTPresentationAnimator.h"
 
-#include <QPointer>
-
 // The update offer as a sheet over the current window's root screen (the personal centre's
 // update button). Skip only dismisses it; update dismisses it and then tells the delegate;
 // the close disc of a mandatory offer quits.
@@ -15,8 +13,7 @@
 //     sheet->setDelegate(this);
 //     sheet->show();
 //
-// The delegate is not owned. When it is also a QObject, the sheet notices its destruction
-// and then tells nobody.
+// The delegate is not owned; once destroyed it is told nothing.
 class KTPresentUpdateInfoViewController : public KTUpdateInfoBaseViewController, public KTPresentationAnimator {
     Q_OBJECT
 public:
@@ -42,8 +39,6 @@ protected:
 private:
     bool dismiss();
 
-    KTPresentUpdateInfoViewControllerDelegate *m_delegate = nullptr;
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateIsObject = false;
+    KTWeakDelegate<KTPresentUpdateInfoViewControllerDelegate> m_delegate;
     bool m_dismissing = false;
 };

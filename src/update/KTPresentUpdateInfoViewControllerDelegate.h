@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/KTWeakDelegate.h"
+
 // Told by the update offer sheet that the student chose to update; presents the download.
-class KTPresentUpdateInfoViewControllerDelegate {
+class KTPresentUpdateInfoViewControllerDelegate : public KTDelegate {
 public:
-    virtual ~KTPresentUpdateInfoViewControllerDelegate() = default;
     virtual void presentUpdateView() = 0;
 };

@@ -1,9 +1,9 @@
 #include "KTPresentUpdateViewController.h"
 
-#include "platform/KTCurrentWindow.h"
 #include "platform/KTFade.h"
 #include "platform/KTOverlay.h"
 #include "platform/KTPlacement.h"
+#include "shell/KTCurrentWindow.h"
 
 KTPresentUpdateViewController::KTPresentUpdateViewController(const QUrl &url)
     : KTUpdateDownloadBaseViewController(url, 0)

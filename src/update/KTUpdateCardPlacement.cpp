@@ -1,22 +1,22 @@
 #include "KTUpdateCardPlacement.h"
 
-#include "KTUpdateButton.h"
 #include "platform/KTPlacement.h"
 #include "shell/KTBaseViewController.h"
+#include "shell/views/KTRoundedButton.h"
 
 #include <QPalette>
 
-KTUpdateButton *KTPlaceUpdateCard(KTBaseViewController *screen, QWidget *card, bool sheet, const QSize &cardSize)
+KTRoundedButton *KTPlaceUpdateCard(KTBaseViewController *screen, QWidget *card, bool sheet, const QSize &cardSize)
 {
     QWidget *content = screen->contentView();
     card->setParent(content);
-    KTUpdateButton *catcher = nullptr;
+    KTRoundedButton *catcher = nullptr;
     if (sheet) {
         QPalette pal = content->palette();
         pal.setColor(QPalette::Window, QColor(0, 0, 0, 102));
         content->setPalette(pal);
         content->setAutoFillBackground(true);
-        catcher = new KTUpdateButton(content);
+        catcher = new KTRoundedButton(content);
         catcher->setObjectName(QStringLiteral("clickCatcher"));
         KTPlacement::place(catcher, KTPlacement::fill());
         catcher->show();

@@ -1,7 +1,5 @@
 #include "KTUpdateDownloadBaseViewController.h"
 
-#include "KTRoundedView.h"
-#include "KTUpdateButton.h"
 #include "KTUpdateCardPlacement.h"
 #include "KTUpdateProgressIndicator.h"
 #include "platform/KTPlacement.h"
@@ -10,6 +8,9 @@
 #include "shell/KTBundle.h"
 #include "shell/KTButtonCustom.h"
 #include "shell/KTImage.h"
+#include "shell/views/KTRoundedButton.h"
+#include "shell/views/KTRoundedView.h"
+#include "shell/views/KTViewStyle.h"
 
 #include <QLabel>
 #include <cmath>
@@ -29,22 +30,13 @@ constexpr int kBarHeight = 9;
 constexpr int kBarTop = 44;
 constexpr int kLogoSize = 80;
 
-QFont systemFont(double pixelSize)
-{
-    QFont f;
-    f.setPixelSize(std::max(1, int(pixelSize)));
-    return f;
-}
-
 QLabel *makeText(const QString &text)
 {
     auto *label = new QLabel(text);
-    label->setFont(systemFont(12));
+    label->setFont(KTViewStyle::systemFont(12));
     label->setAlignment(Qt::AlignCenter);
     label->setTextFormat(Qt::PlainText);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(pal);
+    KTViewStyle::setTextColor(label, Qt::white);
     return label;
 }
 
@@ -131,10 +123,10 @@ QLabel *KTUpdateDownloadBaseViewController::logoView()
     return m_logoView;
 }
 
-KTUpdateButton *KTUpdateDownloadBaseViewController::btnCancel()
+KTRoundedButton *KTUpdateDownloadBaseViewController::btnCancel()
 {
     if (!m_btnCancel) {
-        m_btnCancel = new KTUpdateButton;
+        m_btnCancel = new KTRoundedButton;
         m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
         m_btnCancel->setBackgroundColor(Qt::white);
         connect(m_btnCancel, &QAbstractButton::clicked, this, &KTUpdateDownloadBaseViewController::cancelUpdate);
@@ -182,10 +174,10 @@ QLabel *KTUpdateDownloadBaseViewController::txtErr()
     return m_txtErr;
 }
 
-KTUpdateButton *KTUpdateDownloadBaseViewController::btnReDownload()
+KTRoundedButton *KTUpdateDownloadBaseViewController::btnReDownload()
 {
     if (!m_btnReDownload) {
-        m_btnReDownload = new KTUpdateButton;
+        m_btnReDownload = new KTRoundedButton;
         m_btnReDownload->setObjectName(QStringLiteral("btnReDownload"));
         m_btnReDownload->setBorder(Qt::white, 1);
         m_btnReDownload->setCornerRadius(18);
@@ -264,16 +256,16 @@ void KTUpdateDownloadBaseViewController::layoutViews()
 void KTUpdateDownloadBaseViewController::viewDidAppear()
 {
     KTBaseViewController::viewDidAppear();
-    KTUpdateButton *cancel = btnCancel();
+    KTRoundedButton *cancel = btnCancel();
     KTButtonCustom::setTitle(cancel, KTLocalizedString(QStringLiteral("DOWNLOAD_CANCEL")),
-                             systemFont(cancel->height() * 0.4), kBandColor);
+                             KTViewStyle::systemFont(int(cancel->height() * 0.4)), kBandColor);
     cancel->setCornerRadius(cancel->height() / 2.0);
     m_indicatorView->setCornerRadius(indicatorView()->height() / 2.0);
     progressIndicator()->setCornerRadius(progressIndicator()->height() / 2.0);
     m_lineLongView->setCornerRadius(lineLongView()->height() / 2.0);
     m_lineShortView->setCornerRadius(lineShortView()->height() / 2.0);
     KTButtonCustom::setTitle(btnReDownload(), KTLocalizedString(QStringLiteral("DOWNLOAD_AGAIN")),
-                             systemFont(kButtonHeight * 0.4), Qt::white);
+                             KTViewStyle::systemFont(int(kButtonHeight * 0.4)), Qt::white);
 }
 
 void KTUpdateDownloadBaseViewController::downloadVersion()
@@ -325,7 +317,7 @@ void KTUpdateDownloadBaseViewController::showFailedState(KTUpdateDownload::Failu
     progressIndicator()->hide();
     txtValue()->hide();
     placeCancel(false);
-    KTUpdateButton *retry = btnReDownload();
+    KTRoundedButton *retry = btnReDownload();
     retry->setParent(bottomView());
     KTPlacement::place(retry, bottomButtonRule().right(1.0, -kButtonInset));
     retry->setEnabled(true);

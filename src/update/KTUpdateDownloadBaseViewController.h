@@ -9,7 +9,7 @@
 
 class QLabel;
 class KTRoundedView;
-class KTUpdateButton;
+class KTRoundedButton;
 class KTUpdateProgressIndicator;
 
 // The update download's card, shared by the launch window's screen and the personal
@@ -38,12 +38,12 @@ public:
     QWidget *lineLongView();
     QWidget *lineShortView();
     QLabel *logoView();
-    KTUpdateButton *btnCancel();
+    KTRoundedButton *btnCancel();
     QWidget *indicatorView();
     KTUpdateProgressIndicator *progressIndicator();
     QLabel *txtValue();
     QLabel *txtErr();
-    KTUpdateButton *btnReDownload();
+    KTRoundedButton *btnReDownload();
     // The current attempt; null before the first one and after Cancel.
     KTUpdateDownload *downloadTask() const { return m_downloadTask; }
 
@@ -84,12 +84,12 @@ private:
     QPointer<KTRoundedView> m_lineLongView;
     QPointer<KTRoundedView> m_lineShortView;
     QPointer<QLabel> m_logoView;
-    QPointer<KTUpdateButton> m_btnCancel;
+    QPointer<KTRoundedButton> m_btnCancel;
     QPointer<KTRoundedView> m_indicatorView;
     QPointer<KTUpdateProgressIndicator> m_progressIndicator;
     QPointer<QLabel> m_txtValue;
     QPointer<QLabel> m_txtErr;
-    QPointer<KTUpdateButton> m_btnReDownload;
-    QPointer<KTUpdateButton> m_clickCatcher;
+    QPointer<KTRoundedButton> m_btnReDownload;
+    QPointer<KTRoundedButton> m_clickCatcher;
     QPointer<KTUpdateDownload> m_downloadTask;
 };

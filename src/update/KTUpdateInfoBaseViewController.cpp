@@ -1,13 +1,14 @@
 #include "KTUpdateInfoBaseViewController.h"
 
-#include "KTRoundedView.h"
-#include "KTUpdateButton.h"
 #include "KTUpdateCardPlacement.h"
 #include "platform/KTPlacement.h"
 #include "platform/KTTerminate.h"
 #include "shell/KTBundle.h"
 #include "shell/KTButtonCustom.h"
 #include "shell/KTImage.h"
+#include "shell/views/KTRoundedButton.h"
+#include "shell/views/KTRoundedView.h"
+#include "shell/views/KTViewStyle.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -25,21 +26,8 @@ constexpr int kButtonWidth = 90;
 constexpr int kButtonHeight = 30;
 constexpr int kDiscSize = 15;
 
-QFont systemFont(int pixelSize, bool bold = false)
-{
-    QFont f;
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
-}
-
-void setTextColor(QWidget *w, const QColor &color)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, color);
-    pal.setColor(QPalette::Text, color);
-    w->setPalette(pal);
-}
+using KTViewStyle::setTextColor;
+using KTViewStyle::systemFont;
 
 // A centre given as a multiple of the card's centre, measured from its top-left corner.
 KTRule buttonRule(double xFactor, double yFactor)
@@ -159,7 +147,7 @@ QWidget *KTUpdateInfoBaseViewController::closeDisc()
 KTButton *KTUpdateInfoBaseViewController::closeButton()
 {
     if (!m_closeButton) {
-        auto *button = new KTUpdateButton(closeDisc());
+        auto *button = new KTRoundedButton(closeDisc());
         button->setObjectName(QStringLiteral("closeButton"));
         KTButtonCustom::setTitle(button, QStringLiteral("×"), systemFont(12, true), Qt::white);
         connect(button, &QAbstractButton::clicked, this, [this] { closeUpdateInfo(); });

@@ -2,6 +2,8 @@
 
 #include "KTUpdateInfoViewController.h"
 #include "KTUpdateInfoWindow.h"
+#include "KTUpdateWindowController.h"
+#include "shell/AppDelegate.h"
 
 KTUpdateInfoWindowController::KTUpdateInfoWindowController(const QString &version, const QString &des, int type,
                                                            const QUrl &url, QObject *parent)
@@ -10,6 +12,15 @@ KTUpdateInfoWindowController::KTUpdateInfoWindowController(const QString &versio
     m_updateinfoVC = KTBaseViewController::create<KTUpdateInfoViewController>(version, des, type, url);
     m_updateinfoVC->setParent(this);
     m_updateInfoWindow = new KTUpdateInfoWindow(m_updateinfoVC);
+}
+
+void KTUpdateInfoWindowController::registerAsUpdateWindows()
+{
+    AppDelegate::setUpdateWindowFactories(
+        [](const QString &version, const QString &des, int type, const QUrl &url) -> KTBaseWindowController * {
+            return new KTUpdateInfoWindowController(version, des, type, url);
+        },
+        [](const QUrl &url, int type) -> KTBaseWindowController * { return new KTUpdateWindowController(url, type); });
 }
 
 KTUpdateInfoWindowController::~KTUpdateInfoWindowController()

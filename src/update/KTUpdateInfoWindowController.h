@@ -18,6 +18,9 @@ public:
                                  QObject *parent = nullptr);
     ~KTUpdateInfoWindowController() override;
 
+    // Makes the application delegate open this offer and KTUpdateWindowController's download.
+    static void registerAsUpdateWindows();
+
     KTUpdateInfoWindow *updateInfoWindow() const { return m_updateInfoWindow; }
     KTUpdateInfoViewController *updateinfoVC() const;
 

@@ -56,6 +56,7 @@ inline void resetState(fake::FakeSchool &school)
     KTNetAPIClientManager::sharedInstance().setDefaultClientWithBaseURL(school.rest().baseUrl());
     school.rest().clearRequests();
     XYLinkSDKScript::flush();
+    XYLinkSDKScript::setRecording(true);
     XYLinkSDKScript::clearRecords();
 }
 

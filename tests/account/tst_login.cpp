@@ -1,17 +1,17 @@
 #include "AccountFixture.h"
 #include "account/KTLoginSwitchView.h"
 #include "account/KTLoginViewController.h"
-#include "account/KTRoundedButton.h"
 #include "account/KTSecureTextField.h"
-#include "platform/KTCurrentWindow.h"
 #include "shell/AppDelegate.h"
 #include "shell/KTBundle.h"
+#include "shell/KTCurrentWindow.h"
 #include "shell/KTEntranceViewController.h"
 #include "shell/KTEntranceWindow.h"
 #include "shell/KTEntranceWindowController.h"
 #include "shell/KTLanguageManager.h"
 #include "shell/KTMainWindowController.h"
 #include "shell/KTUserModel.h"
+#include "shell/views/KTRoundedButton.h"
 
 #include <QLineEdit>
 #include <QPushButton>

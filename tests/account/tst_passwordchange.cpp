@@ -1,15 +1,15 @@
 #include "AccountFixture.h"
-#include "account/KTRoundedButton.h"
 #include "account/KTSecureTextField.h"
 #include "account/KTTipLabel.h"
 #include "account/KTUpdatePasswordsViewController.h"
-#include "platform/KTCurrentWindow.h"
 #include "shell/AppDelegate.h"
-#include "shell/KTBundle.h"
-#include "shell/KTEntranceWindowController.h"
 #include "shell/KTBaseWindow.h"
+#include "shell/KTBundle.h"
+#include "shell/KTCurrentWindow.h"
+#include "shell/KTEntranceWindowController.h"
 #include "shell/KTMainViewController.h"
 #include "shell/KTMainWindowController.h"
+#include "shell/views/KTRoundedButton.h"
 
 #include <QClipboard>
 #include <QLineEdit>

@@ -2,23 +2,23 @@
 #include "account/KTPerUserNameTextField.h"
 #include "account/KTPersonalContainerView.h"
 #include "account/KTPersonalViewController.h"
-#include "account/KTRoundedButton.h"
 #include "account/KTUpdatePasswordsViewController.h"
-#include "platform/KTCurrentWindow.h"
 #include "platform/KTWorkspace.h"
 #include "shell/AppDelegate.h"
 #include "shell/KTAlertViewController.h"
 #include "shell/KTBaseWindow.h"
 #include "shell/KTBundle.h"
 #include "shell/KTButton.h"
+#include "shell/KTCurrentWindow.h"
 #include "shell/KTEntranceWindowController.h"
 #include "shell/KTLanguageManager.h"
 #include "shell/KTMainViewController.h"
 #include "shell/KTMainWindowController.h"
 #include "shell/KTUserModel.h"
+#include "shell/views/KTRoundedButton.h"
+#include "shell/views/KTRoundedView.h"
 #include "update/KTPresentUpdateInfoViewController.h"
 #include "update/KTPresentUpdateViewController.h"
-#include "update/KTRoundedView.h"
 #include "update/KTUpdateCheck.h"
 
 #include <QEnterEvent>
@@ -94,6 +94,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(initServices());
+        XYLinkSDKScript::setRecording(true);
         m_app = std::make_unique<AppDelegate>();
         KTUpdateCheck::setTimeoutForTesting(2000);
     }

@@ -90,10 +90,17 @@ class TestXYLinkSDKStandIn : public QObject {
     RecordingDelegate delegate;
 
 private slots:
+    void initTestCase()
+    {
+        // The client never asks: it must not collect a record of every call it makes.
+        QVERIFY(!isRecording());
+    }
+
     void init()
     {
         sdk = XYLinkSDK::sharedXYLinkSDK();
         reset();
+        setRecording(true);
         delegate = RecordingDelegate();
         sdk->setDelegate(&delegate);
     }
@@ -435,6 +442,28 @@ private slots:
         sdk->customLayout(layoutOf({3, 2, 99, 1}), true);
         QVERIFY(flush());
         QCOMPARE(delegate.streamReports.size(), 2);
+    }
+
+    // Without recording the calls leave no trace, and an unchanged layout request is still
+    // recognised as one.
+    void nothingIsRecordedUnlessAsked()
+    {
+        setRecording(false);
+        setParticipants({{1, QStringLiteral("T-1"), QStringLiteral("d1"), 501, QStringLiteral("Teacher")}});
+        setAnswerLayoutRequests(true);
+        sdk->enableSpeaker(false);
+        sdk->customLayout(layoutOf({1}), false);
+        sdk->customLayout(layoutOf({1}), false);
+        QVERIFY(flush());
+        QCOMPARE(delegate.streamReports.size(), 1);
+        QVERIFY(recordedCalls().isEmpty());
+        QVERIFY(layoutRequests().isEmpty());
+
+        setRecording(true);
+        sdk->enableSpeaker(true);
+        QCOMPARE(recordedOperations(), QStringList{QStringLiteral("enableSpeaker")});
+        setRecording(false);
+        QVERIFY(recordedCalls().isEmpty());
     }
 
     void videoViewPaintsAPlaceholder()

@@ -2,7 +2,6 @@
 #include "FakeSchool.h"
 #include "HvTest.h"
 #include "platform/KTCredentialStore.h"
-#include "platform/KTCurrentWindow.h"
 #include "platform/KTMemoryCredentialBackend.h"
 #include "platform/KTPreferences.h"
 #include "platform/KTReachability.h"
@@ -11,6 +10,7 @@
 #include "shell/KTBaseViewController.h"
 #include "shell/KTBaseWindow.h"
 #include "shell/KTBundle.h"
+#include "shell/KTCurrentWindow.h"
 #include "shell/KTEntranceWindowController.h"
 #include "shell/KTMainWindowController.h"
 #include "shell/KTNetAPIClientManager.h"
@@ -107,6 +107,7 @@ private slots:
     void initTestCase()
     {
         KTSettings::sharedInstance().resetToDefaults();
+        KTUpdateInfoWindowController::registerAsUpdateWindows();
     }
 
     void init()
@@ -122,6 +123,7 @@ private slots:
         KTUpdateCheck::setTimeoutForTesting(0);
         AppDelegate::setRestClientTimeoutForTesting(0);
         XYLinkSDKScript::reset();
+        XYLinkSDKScript::setRecording(true);
     }
 
     void cleanup()

@@ -1,7 +1,7 @@
 #include "HvTest.h"
-#include "platform/KTCurrentWindow.h"
 #include "shell/AppMenu.h"
 #include "shell/KTBundle.h"
+#include "shell/KTCurrentWindow.h"
 #include "shell/KTEntranceViewController.h"
 #include "shell/KTEntranceWindow.h"
 #include "shell/KTEntranceWindowController.h"

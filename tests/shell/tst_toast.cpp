@@ -1,5 +1,5 @@
 #include "HvTest.h"
-#include "platform/KTCurrentWindow.h"
+#include "shell/KTCurrentWindow.h"
 #include "shell/KTMainViewController.h"
 #include "shell/KTMainWindow.h"
 #include "shell/KTMainWindowController.h"

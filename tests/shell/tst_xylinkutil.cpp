@@ -33,6 +33,7 @@ private slots:
     void init()
     {
         reset();
+        setRecording(true);
         KTUserModel::sharedInstance().copyFromModel(nullptr);
         KTUserModel::sharedInstance().setPlayerId(0);
         util = std::make_unique<XYLinkUtil>();

@@ -6,12 +6,12 @@
 #include "shell/KTLanguageManager.h"
 #include "shell/KTNetAPIClientManager.h"
 #include "shell/KTUserModel.h"
+#include "shell/views/KTRoundedView.h"
 #include "timetable/KTDatePickerCollectionView.h"
 #include "timetable/KTDatePickerItem.h"
 #include "timetable/KTDatePickerModel.h"
 #include "timetable/KTDatePickerViewController.h"
 #include "timetable/KTDatePickerViewControllerDelegate.h"
-#include "timetable/KTTimetableLayerView.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -336,6 +336,24 @@ private slots:
         QCOMPARE(m_delegate.chosen.size(), 1);
         clickCell(first);
         QCOMPARE(m_delegate.chosen.last(), day(2026, 3, 1));
+    }
+
+    // The shared picker outlives the screen that set itself as delegate (a sign-out with the
+    // popover open): a day chosen afterwards reaches nobody.
+    void delegateDestroyedWhileOpen()
+    {
+        auto owner = std::make_unique<RecordingDelegate>();
+        m_picker->setDelegate(owner.get());
+        m_picker->setSelectedDate(day(2026, 3, 10));
+        present();
+        clickCell(indexOf(QDate(2026, 3, 12)));
+        QCOMPARE(owner->chosen.size(), 1);
+
+        owner.reset();
+        QCOMPARE(m_picker->delegate(), nullptr);
+        clickCell(indexOf(QDate(2026, 3, 20)));
+        QCOMPARE(m_picker->selectedDate(), day(2026, 3, 20));
+        QVERIFY(m_delegate.chosen.isEmpty());
     }
 
     void greyedClickWithoutChoiceOnlyDeselects()

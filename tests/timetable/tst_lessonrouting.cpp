@@ -1,12 +1,13 @@
 #include "SchoolFixture.h"
 #include "Seed.h"
-#include "classroom/KTMeetingViewControllerDelegate.h"
-#include "platform/KTCurrentWindow.h"
+#include "account/KTPersonalViewController.h"
 #include "shell/KTBundle.h"
+#include "shell/KTCurrentWindow.h"
 #include "shell/KTMainViewController.h"
 #include "shell/KTMainWindow.h"
 #include "shell/KTMainWindowController.h"
 #include "timetable/KTLessonRouter.h"
+#include "timetable/KTMeetingViewControllerDelegate.h"
 #include "timetable/KTPendingScreenViewController.h"
 #include "timetable/models/KTCurrentLessonModel.h"
 
@@ -132,6 +133,10 @@ private slots:
         QVERIFY(m_fixture.start());
 
         KTMainViewController::setRootFactory([] { return KTBaseViewController::create<HostScreen>(); });
+        KTLessonScreenFactory::registerScreen(KTLessonScreenFactory::Screen::Personal,
+                                              [](const KTLessonScreenFactory::Request &) {
+                                                  return KTBaseViewController::create<KTPersonalViewController>();
+                                              });
         m_window = std::make_unique<KTMainWindowController>();
         KTCurrentWindow::setCurrentWindowController(m_window.get());
         m_window->showWindow();
@@ -147,6 +152,7 @@ private slots:
         KTCurrentWindow::setCurrentWindowController(nullptr);
         m_window.reset();
         KTMainViewController::setRootFactory({});
+        KTLessonScreenFactory::registerScreen(KTLessonScreenFactory::Screen::Personal, {});
     }
 
     void init()

@@ -1,11 +1,11 @@
 #include "HvTest.h"
 #include "shell/KTBundle.h"
 #include "shell/KTLanguageManager.h"
+#include "shell/views/KTRoundImageView.h"
+#include "shell/views/KTRoundedButton.h"
+#include "shell/views/KTRoundedView.h"
 #include "timetable/KTLessonSectionView.h"
 #include "timetable/KTLessonSectionViewDelegate.h"
-#include "timetable/KTTimetableButton.h"
-#include "timetable/KTTimetableImageView.h"
-#include "timetable/KTTimetableLayerView.h"
 #include "timetable/models/KTLessonModel.h"
 
 #include <QLabel>
@@ -131,10 +131,10 @@ private slots:
         QVERIFY(card.exposed());
         card.view->refreshState(now);
 
-        KTTimetableButton *button = card.view->lessonButton();
+        KTRoundedButton *button = card.view->lessonButton();
         QCOMPARE(button->text(), KTLocalizedString(key));
         QVERIFY(button->text() != key); // the key has a text in every table
-        QCOMPARE(button->fillColor(), fill);
+        QCOMPARE(button->backgroundColor(), fill);
         QCOMPARE(button->titleColor(), title);
         QCOMPARE(button->isEnabled(), enabled);
 
@@ -172,10 +172,10 @@ private slots:
         auto lesson = makeLesson(status, QDateTime::currentDateTime().addDays(1), 0, std::nullopt, previewed);
         Card card(lesson);
         QVERIFY(card.exposed());
-        KTTimetableButton *button = card.view->previewButton();
+        KTRoundedButton *button = card.view->previewButton();
         QVERIFY(button->isVisible());
         QCOMPARE(button->text(), KTLocalizedString(QStringLiteral("PREVIEW")));
-        QCOMPARE(button->fillColor(), fill);
+        QCOMPARE(button->backgroundColor(), fill);
         QCOMPARE(button->titleColor(), title);
         QVERIFY(button->isEnabled());
         QTest::mouseClick(button, Qt::LeftButton);
@@ -202,10 +202,10 @@ private slots:
         auto lesson = makeLesson(QStringLiteral("over_class"), QDateTime::currentDateTime().addDays(-1), 0, finishStatus);
         Card card(lesson);
         QVERIFY(card.exposed());
-        KTTimetableButton *button = card.view->homeworkButton();
+        KTRoundedButton *button = card.view->homeworkButton();
         QVERIFY(button->isVisible());
         QCOMPARE(button->text(), KTLocalizedString(QStringLiteral("HOMEWORK")));
-        QCOMPARE(button->fillColor(), fill);
+        QCOMPARE(button->backgroundColor(), fill);
         QCOMPARE(button->titleColor(), title);
         QVERIFY(button->isEnabled());
         QTest::mouseClick(button, Qt::LeftButton);
@@ -234,9 +234,9 @@ private slots:
         QVERIFY(card.exposed());
         QWidget *panel = card.view->containerView();
         QVERIFY(panel);
-        KTTimetableButton *lessonButton = card.view->lessonButton();
-        KTTimetableButton *homeworkButton = card.view->homeworkButton();
-        KTTimetableButton *previewButton = card.view->previewButton();
+        KTRoundedButton *lessonButton = card.view->lessonButton();
+        KTRoundedButton *homeworkButton = card.view->homeworkButton();
+        KTRoundedButton *previewButton = card.view->previewButton();
         QCOMPARE(lessonButton->parentWidget(), panel);
         QVERIFY(lessonButton->isVisible());
         QCOMPARE(homeworkButton->isVisible(), homework);
@@ -297,7 +297,7 @@ private slots:
             QCOMPARE(line->y(), top);
             QCOMPARE(line->y() + line->height(), bottom);
         }
-        KTTimetableLayerView *tip = card.view->tipView();
+        KTRoundedView *tip = card.view->tipView();
         QCOMPARE(tip->height(), 9);
         QCOMPARE(tip->width(), 9);
         QVERIFY(tip->isCircular());
@@ -320,12 +320,12 @@ private slots:
         QCOMPARE(card.view->speakerNameTextField()->font().pixelSize(), qRound(0.22 * column->height()));
         QWidget *panel = card.view->containerView();
         QCOMPARE(panel->height(), qRound(180 * 11.0 / 15.0));
-        for (KTTimetableButton *button :
+        for (KTRoundedButton *button :
              {card.view->lessonButton(), card.view->homeworkButton(), card.view->previewButton()})
             QCOMPARE(button->font().pixelSize(), qRound(0.14 * panel->height()));
         // Rescaling keeps each button's state colours.
         QCOMPARE(card.view->lessonButton()->titleColor(), QColor(Qt::white));
-        QCOMPARE(card.view->previewButton()->fillColor(), QColor(251, 241, 225));
+        QCOMPARE(card.view->previewButton()->backgroundColor(), QColor(251, 241, 225));
     }
 
     // A card shown before its lesson's 900 s window opens becomes enterable when its owner
@@ -344,7 +344,7 @@ private slots:
         card.view->refreshState(now.addSecs(100));
         QVERIFY(card.view->lessonButton()->isEnabled());
         QCOMPARE(card.view->lessonButton()->text(), KTLocalizedString(QStringLiteral("COME_SOON")));
-        QCOMPARE(card.view->lessonButton()->fillColor(), QColor(255, 90, 90));
+        QCOMPARE(card.view->lessonButton()->backgroundColor(), QColor(255, 90, 90));
         QTest::mouseClick(card.view->lessonButton(), Qt::LeftButton);
         QCOMPARE(card.delegate.presses.size(), 1);
         QCOMPARE(card.delegate.presses.first().tag, 0);

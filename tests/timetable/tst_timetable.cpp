@@ -1,26 +1,27 @@
 #include "SchoolFixture.h"
 #include "Seed.h"
-#include "platform/KTCurrentWindow.h"
+#include "account/KTPersonalViewController.h"
 #include "platform/KTPlacement.h"
 #include "platform/KTPreferences.h"
 #include "shell/KTBundle.h"
+#include "shell/KTCurrentWindow.h"
 #include "shell/KTLanguageManager.h"
 #include "shell/KTMainViewController.h"
 #include "shell/KTMainWindow.h"
 #include "shell/KTMainWindowController.h"
+#include "shell/views/KTRoundImageView.h"
+#include "shell/views/KTRoundedButton.h"
 #include "timetable/KTDateChunkView.h"
 #include "timetable/KTDateModel.h"
 #include "timetable/KTDatePickerModel.h"
 #include "timetable/KTDatePickerViewController.h"
 #include "timetable/KTDateView.h"
-#include "timetable/KTHeadImageView.h"
 #include "timetable/KTLanguageSwitchView.h"
 #include "timetable/KTLessonRouter.h"
 #include "timetable/KTLessonSectionView.h"
 #include "timetable/KTLessonViewController.h"
 #include "timetable/KTPendingScreenViewController.h"
 #include "timetable/KTRefreshButton.h"
-#include "timetable/KTTimetableButton.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -135,12 +136,17 @@ private slots:
             screen->setClock([this] { return m_now; });
             return screen;
         });
+        KTLessonScreenFactory::registerScreen(KTLessonScreenFactory::Screen::Personal,
+                                              [](const KTLessonScreenFactory::Request &) {
+                                                  return KTBaseViewController::create<KTPersonalViewController>();
+                                              });
     }
 
     void cleanupTestCase()
     {
         closeWindow();
         KTMainViewController::setRootFactory({});
+        KTLessonScreenFactory::registerScreen(KTLessonScreenFactory::Screen::Personal, {});
         KTLanguageManager::setSystemLanguagesProvider(nullptr);
     }
 

@@ -1,17 +1,17 @@
 #include "HttpServer.h"
 #include "HvTest.h"
 #include "SignedPackage.h"
-#include "platform/KTCurrentWindow.h"
 #include "platform/KTNetworkGateway.h"
 #include "platform/KTSettings.h"
 #include "platform/KTTerminate.h"
 #include "platform/KTWorkspace.h"
 #include "shell/AppDelegate.h"
 #include "shell/KTBundle.h"
+#include "shell/KTCurrentWindow.h"
 #include "shell/KTMainViewController.h"
 #include "shell/KTMainWindowController.h"
+#include "shell/views/KTRoundedButton.h"
 #include "update/KTPresentUpdateViewController.h"
-#include "update/KTUpdateButton.h"
 #include "update/KTUpdateDownload.h"
 #include "update/KTUpdateInfoWindow.h"
 #include "update/KTUpdateProgressIndicator.h"
@@ -88,6 +88,7 @@ class TestUpdateDownload : public QObject {
 private slots:
     void initTestCase()
     {
+        XYLinkSDKScript::setRecording(true);
         QString error;
         QVERIFY2(m_signer.create(&error), qPrintable(error));
         QVERIFY2(m_stranger.create(&error), qPrintable(error));

@@ -1,10 +1,10 @@
 #include "HvTest.h"
-#include "platform/KTCurrentWindow.h"
 #include "platform/KTSettings.h"
 #include "platform/KTTerminate.h"
 #include "shell/AppDelegate.h"
 #include "shell/KTBundle.h"
 #include "shell/KTButton.h"
+#include "shell/KTCurrentWindow.h"
 #include "shell/KTMainViewController.h"
 #include "shell/KTMainWindowController.h"
 #include "update/KTPresentUpdateInfoViewController.h"
@@ -58,15 +58,21 @@ private slots:
     void initTestCase()
     {
         KTTerminate::setTerminatorForTesting([this] { ++m_quits; });
+        KTUpdateInfoWindowController::registerAsUpdateWindows();
         KTSettings::sharedInstance().restBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:9"));
     }
 
-    void cleanupTestCase() { KTTerminate::setTerminatorForTesting({}); }
+    void cleanupTestCase()
+    {
+        KTTerminate::setTerminatorForTesting({});
+        AppDelegate::setUpdateWindowFactories({}, {});
+    }
 
     void init()
     {
         m_quits = 0;
         XYLinkSDKScript::reset();
+        XYLinkSDKScript::setRecording(true);
         // The start-up stays at the SDK's start: these tests are about the offer.
         XYLinkSDKScript::setStartOutcome(XYLinkSDKScript::Outcome::NeverReport);
     }

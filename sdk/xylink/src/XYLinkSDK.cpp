@@ -60,7 +60,7 @@ void XYLinkSDK::loginExternalAccount(const QString &extUserId, const QString &us
     e.post([&e, outcome, extUserId, userName, result = std::move(result)] {
         XYLinkSDKLoginResult r;
         if (outcome == Outcome::Succeed) {
-            r.userId = XYLinkSDKScript::userIdForExternalAccount(extUserId);
+            r.userId = XYLinkSDKEngine::userIdForExternalAccount(extUserId);
             e.loggedIn = true;
             e.externalId = extUserId;
             e.userName = userName;
@@ -166,9 +166,10 @@ void XYLinkSDK::customLayout(const XYLinkSDKCustomLayoutInfo &layoutInfo, bool f
     auto &e = engine();
     e.record(QStringLiteral("customLayout"), {int(layoutInfo.elements.size()), forceRequest});
     // An unforced request equal to the previous one changes nothing at the far end.
-    const bool unchanged = !e.layoutRequests.isEmpty()
-                           && e.layoutRequests.constLast().layoutInfo == layoutInfo;
-    e.layoutRequests.append({layoutInfo, forceRequest});
+    const bool unchanged = e.lastLayout && *e.lastLayout == layoutInfo;
+    e.lastLayout = layoutInfo;
+    if (e.recording)
+        e.layoutRequests.append({layoutInfo, forceRequest});
     if (e.answerLayoutRequests && (forceRequest || !unchanged))
         e.deliverStreamsFor(layoutInfo);
 }

@@ -64,8 +64,7 @@ void XYLinkSDKEngine::deliverStreamsFor(const XYLinkSDKCustomLayoutInfo &layoutI
         for (const XYLinkSDKCustomLayoutElement &element : layoutInfo.elements) {
             for (const XYLinkSDKScript::Participant &participant : std::as_const(participants)) {
                 if (participant.pid == element.participantId) {
-                    streams << XYLinkSDKScript::streamOf(participant,
-                                                         participant.pid == contentSenderPid);
+                    streams << streamOf(participant, participant.pid == contentSenderPid);
                     break;
                 }
             }
@@ -75,9 +74,37 @@ void XYLinkSDKEngine::deliverStreamsFor(const XYLinkSDKCustomLayoutInfo &layoutI
     });
 }
 
+XYLinkSDKLayoutInfoPtr XYLinkSDKEngine::streamOf(const XYLinkSDKScript::Participant &participant, bool isContent)
+{
+    auto info = std::make_shared<XYLinkSDKLayoutInfo>();
+    info->participantId = participant.pid;
+    info->remoteID = participant.remoteID;
+    info->remoteType = 1;
+    info->remoteName = participant.remoteName;
+    info->remoteUri = QStringLiteral("%1@SOFT").arg(participant.remoteID);
+    info->isContent = isContent;
+    info->streamID = (isContent ? QStringLiteral("content-%1") : QStringLiteral("video-%1"))
+                         .arg(participant.pid);
+    info->layoutState = participant.layoutState;
+    info->isAudioMute = participant.isAudioMute;
+    return info;
+}
+
+qint64 XYLinkSDKEngine::userIdForExternalAccount(const QString &extUserId)
+{
+    // FNV-1a over the UTF-8 text, folded into nine digits: stable across runs and machines.
+    quint32 hash = 2166136261u;
+    for (const char c : extUserId.toUtf8()) {
+        hash ^= quint8(c);
+        hash *= 16777619u;
+    }
+    return 100000000 + qint64(hash % 900000000u);
+}
+
 void XYLinkSDKEngine::record(const QString &operation, const QVariantList &arguments)
 {
-    calls.append({operation, arguments});
+    if (recording)
+        calls.append({operation, arguments});
 }
 
 void XYLinkSDKEngine::log(const QString &message) const
@@ -112,4 +139,5 @@ void XYLinkSDKEngine::reset()
     answerLayoutRequests = false;
     calls.clear();
     layoutRequests.clear();
+    lastLayout.reset();
 }

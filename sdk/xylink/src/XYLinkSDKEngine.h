@@ -7,6 +7,7 @@
 #include <QObject>
 #include <atomic>
 #include <functional>
+#include <optional>
 
 Q_DECLARE_LOGGING_CATEGORY(lcXYLinkSDK)
 
@@ -26,6 +27,10 @@ public:
     void deliverCallState(const XYLinkSDKCallInfo &info, int state, const QString &reason,
                           bool aboutCurrentCall = false);
     void deliverStreamsFor(const XYLinkSDKCustomLayoutInfo &layoutInfo);
+
+    // The stream a scripted participant shows, and the id a login yields (see the script).
+    static XYLinkSDKLayoutInfoPtr streamOf(const XYLinkSDKScript::Participant &participant, bool isContent);
+    static qint64 userIdForExternalAccount(const QString &extUserId);
 
     void record(const QString &operation, const QVariantList &arguments = {});
     void log(const QString &message) const;
@@ -59,8 +64,12 @@ public:
     qint64 contentSenderPid = 0;
     bool answerLayoutRequests = false;
 
+    // The running client keeps no record of its calls: only a script that asks gets them.
+    bool recording = false;
     QList<XYLinkSDKScript::RecordedCall> calls;
     QList<XYLinkSDKScript::LayoutRequest> layoutRequests;
+    // The previous layout request, recorded or not.
+    std::optional<XYLinkSDKCustomLayoutInfo> lastLayout;
 
 signals:
     void videoMutedChanged(bool muted);

@@ -1,5 +1,6 @@
 #include "KTHomeworkModel.h"
 
+#include "platform/KTJsonValue.h"
 #include "shell/KTBundle.h"
 
 #include <QDateTime>
@@ -34,29 +35,14 @@ QString KTHomeworkStatusText(qint64 status)
 
 QString KTHomeworkDeadlineText(const QString &deadline)
 {
-    // The service writes deadlines with a numeric offset such as "+0800", which QDateTime's
-    // own ISO reading does not take; the date-format pattern "Z" also reads "+08:00", "+08"
-    // and a plain "Z" for UTC.
+    // Only the service's one form is a deadline: seconds, no fraction, 'T', an offset, and
+    // hours below 24 (an ISO reading takes "24:00" as the next midnight).
     static const QRegularExpression form(QStringLiteral(
-        "^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})"
-        "(?:(Z)|([+-])([0-9]{2})(?::?([0-9]{2}))?)$"));
-    const QRegularExpressionMatch match = form.match(deadline);
-    if (!match.hasMatch())
+        "^[0-9]{4}-[0-9]{2}-[0-9]{2}T([01][0-9]|2[0-3]):[0-9]{2}:[0-9]{2}(Z|[+-][0-9]{2}(:?[0-9]{2})?)$"));
+    if (!form.match(deadline).hasMatch())
         return QString();
-    auto number = [&match](int group) { return match.capturedView(group).toInt(); };
-    const QDate date(number(1), number(2), number(3));
-    if (!date.isValid() || !QTime::isValid(number(4), number(5), number(6)))
+    const QDateTime instant = KTJsonValue::toDateTime(deadline);
+    if (!instant.isValid())
         return QString();
-    int offset = 0;
-    if (!match.hasCaptured(7)) {
-        const int hours = number(9);
-        const int minutes = match.hasCaptured(10) ? number(10) : 0;
-        if (hours > 23 || minutes > 59)
-            return QString();
-        offset = (hours * 60 + minutes) * 60;
-        if (match.capturedView(8) == u'-')
-            offset = -offset;
-    }
-    const QDateTime instant(date, QTime(number(4), number(5), number(6)), Qt::OffsetFromUTC, offset);
     return instant.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }

@@ -7,9 +7,8 @@
 #include <algorithm>
 
 KTRoundedButton::KTRoundedButton(QWidget *parent)
-    : QPushButton(parent)
+    : KTButton(parent)
 {
-    setFocusPolicy(Qt::NoFocus);
     setFlat(true);
     setCursor(Qt::ArrowCursor);
 }
@@ -20,15 +19,27 @@ void KTRoundedButton::setBackgroundColor(const QColor &color)
     update();
 }
 
-double KTRoundedButton::cornerRadius() const
+qreal KTRoundedButton::cornerRadius() const
 {
     return m_cornerRadius < 0 ? height() / 2.0 : m_cornerRadius;
 }
 
-void KTRoundedButton::setCornerRadius(double radius)
+void KTRoundedButton::setCornerRadius(qreal radius)
 {
     m_cornerRadius = radius;
     update();
+}
+
+void KTRoundedButton::setBorder(const QColor &color, int width)
+{
+    m_borderColor = color;
+    m_borderWidth = width;
+    update();
+}
+
+QColor KTRoundedButton::titleColor() const
+{
+    return palette().color(QPalette::Active, QPalette::ButtonText);
 }
 
 void KTRoundedButton::setImage(const QIcon &image, ImageScaling scaling)
@@ -71,11 +82,14 @@ void KTRoundedButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (m_background.alpha() > 0) {
-        const qreal radius = std::min<qreal>(cornerRadius(), height() / 2.0);
-        p.setPen(Qt::NoPen);
+    if (m_background.alpha() > 0 || m_borderWidth > 0) {
+        // A border lies inside the edges, as a layer's border does.
+        const qreal half = m_borderWidth / 2.0;
+        const QRectF r = QRectF(rect()).adjusted(half, half, -half, -half);
+        const qreal radius = std::min({cornerRadius(), r.width() / 2, r.height() / 2});
+        p.setPen(m_borderWidth > 0 ? QPen(m_borderColor, m_borderWidth) : QPen(Qt::NoPen));
         p.setBrush(m_background);
-        p.drawRoundedRect(QRectF(rect()), radius, radius);
+        p.drawRoundedRect(r, radius, radius);
     }
     if (!m_image.isNull()) {
         const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;

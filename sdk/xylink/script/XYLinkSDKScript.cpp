@@ -130,18 +130,7 @@ void setAnswerLayoutRequests(bool answer)
 
 XYLinkSDKLayoutInfoPtr streamOf(const Participant &participant, bool isContent)
 {
-    auto info = std::make_shared<XYLinkSDKLayoutInfo>();
-    info->participantId = participant.pid;
-    info->remoteID = participant.remoteID;
-    info->remoteType = 1;
-    info->remoteName = participant.remoteName;
-    info->remoteUri = QStringLiteral("%1@SOFT").arg(participant.remoteID);
-    info->isContent = isContent;
-    info->streamID = (isContent ? QStringLiteral("content-%1") : QStringLiteral("video-%1"))
-                         .arg(participant.pid);
-    info->layoutState = participant.layoutState;
-    info->isAudioMute = participant.isAudioMute;
-    return info;
+    return XYLinkSDKEngine::streamOf(participant, isContent);
 }
 
 QList<RecordedCall> recordedCalls()
@@ -170,6 +159,18 @@ QList<RecordedCall> recordedCalls(const QString &operation)
 QList<LayoutRequest> layoutRequests()
 {
     return engine().layoutRequests;
+}
+
+void setRecording(bool on)
+{
+    engine().recording = on;
+    if (!on)
+        clearRecords();
+}
+
+bool isRecording()
+{
+    return engine().recording;
 }
 
 void clearRecords()
@@ -235,13 +236,7 @@ void setLocalCameraAllowed(bool allowed)
 
 qint64 userIdForExternalAccount(const QString &extUserId)
 {
-    // FNV-1a over the UTF-8 text, folded into nine digits: stable across runs and machines.
-    quint32 hash = 2166136261u;
-    for (const char c : extUserId.toUtf8()) {
-        hash ^= quint8(c);
-        hash *= 16777619u;
-    }
-    return 100000000 + qint64(hash % 900000000u);
+    return XYLinkSDKEngine::userIdForExternalAccount(extUserId);
 }
 
 int pendingDeliveries()

@@ -1,41 +1,56 @@
-#include "KTHeadImageView.h"
+#include "KTRoundImageView.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
-KTHeadImageView::KTHeadImageView(QWidget *parent) : QLabel(parent)
+KTRoundImageView::KTRoundImageView(QWidget *parent)
+    : QLabel(parent)
 {
     setScaledContents(true);
 }
 
-void KTHeadImageView::setBackgroundColor(const QColor &color)
+void KTRoundImageView::setBackgroundColor(const QColor &color)
 {
     m_background = color;
     update();
 }
 
-void KTHeadImageView::setBorder(const QColor &color, qreal width)
+void KTRoundImageView::setBorder(const QColor &color, qreal width)
 {
     m_borderColor = color;
     m_borderWidth = width;
     update();
 }
 
-void KTHeadImageView::setCornerRadius(qreal radius)
+qreal KTRoundImageView::cornerRadius() const
+{
+    return m_circular ? height() / 2.0 : m_radius;
+}
+
+void KTRoundImageView::setCornerRadius(qreal radius)
 {
     m_radius = radius;
     update();
 }
 
-void KTHeadImageView::paintEvent(QPaintEvent *)
+void KTRoundImageView::setCircular(bool circular)
+{
+    m_circular = circular;
+    update();
+}
+
+void KTRoundImageView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const qreal radius = cornerRadius();
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), m_radius, m_radius);
+    shape.addRoundedRect(QRectF(rect()), radius, radius);
     p.setClipPath(shape);
-    p.fillPath(shape, m_background);
+    if (m_background.alpha() > 0)
+        p.fillPath(shape, m_background);
     const QPixmap picture = pixmap();
     if (!picture.isNull())
         p.drawPixmap(rect(), picture);
@@ -43,10 +58,9 @@ void KTHeadImageView::paintEvent(QPaintEvent *)
         // The ring lies inside the edge, as a layer's border does.
         const qreal inset = m_borderWidth / 2;
         const QRectF ring = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-        const qreal radius = std::max<qreal>(0, m_radius - inset);
         p.setClipping(false);
         p.setPen(QPen(m_borderColor, m_borderWidth));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(ring, radius, radius);
+        p.drawRoundedRect(ring, std::max<qreal>(0, radius - inset), std::max<qreal>(0, radius - inset));
     }
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-QPainterPath roundedPath(const QRectF &r, double radius, int corners)
+QPainterPath roundedPath(const QRectF &r, qreal radius, int corners)
 {
     radius = std::min({radius, r.width() / 2, r.height() / 2});
     QPainterPath path;
@@ -14,7 +14,11 @@ QPainterPath roundedPath(const QRectF &r, double radius, int corners)
         path.addRect(r);
         return path;
     }
-    const double d = 2 * radius;
+    if (corners == KTRoundedView::AllCorners) {
+        path.addRoundedRect(r, radius, radius);
+        return path;
+    }
+    const qreal d = 2 * radius;
     auto has = [corners](int c) { return (corners & c) != 0; };
     path.moveTo(r.left() + (has(KTRoundedView::TopLeft) ? radius : 0), r.top());
     if (has(KTRoundedView::TopRight))
@@ -39,20 +43,38 @@ QPainterPath roundedPath(const QRectF &r, double radius, int corners)
 
 } // namespace
 
-KTRoundedView::KTRoundedView(const QColor &color, QWidget *parent)
-    : QWidget(parent), m_color(color)
+KTRoundedView::KTRoundedView(QWidget *parent)
+    : QWidget(parent)
 {
 }
 
-void KTRoundedView::setColor(const QColor &color)
+KTRoundedView::KTRoundedView(const QColor &color, QWidget *parent)
+    : QWidget(parent), m_background(color)
 {
-    m_color = color;
+}
+
+void KTRoundedView::setBackgroundColor(const QColor &color)
+{
+    if (m_background == color)
+        return;
+    m_background = color;
     update();
 }
 
-void KTRoundedView::setCornerRadius(double radius)
+qreal KTRoundedView::cornerRadius() const
+{
+    return m_circular ? height() / 2.0 : m_radius;
+}
+
+void KTRoundedView::setCornerRadius(qreal radius)
 {
     m_radius = radius;
+    update();
+}
+
+void KTRoundedView::setCircular(bool circular)
+{
+    m_circular = circular;
     update();
 }
 
@@ -71,18 +93,20 @@ void KTRoundedView::setBorder(const QColor &color, int width)
 
 void KTRoundedView::paintEvent(QPaintEvent *)
 {
+    if (m_background.alpha() == 0 && m_borderWidth <= 0)
+        return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(m_color);
-    p.drawPath(roundedPath(rect(), m_radius, m_corners));
+    p.setBrush(m_background);
+    const qreal radius = cornerRadius();
+    p.drawPath(roundedPath(rect(), radius, m_corners));
     if (m_borderWidth > 0) {
         // The border lies inside the edges, as a layer's border does.
-        const double half = m_borderWidth / 2.0;
-        QPen pen(m_borderColor, m_borderWidth);
-        p.setPen(pen);
+        const qreal half = m_borderWidth / 2.0;
+        p.setPen(QPen(m_borderColor, m_borderWidth));
         p.setBrush(Qt::NoBrush);
-        p.drawPath(roundedPath(QRectF(rect()).adjusted(half, half, -half, -half), std::max(0.0, m_radius - half),
+        p.drawPath(roundedPath(QRectF(rect()).adjusted(half, half, -half, -half), std::max<qreal>(0, radius - half),
                                m_corners));
     }
 }

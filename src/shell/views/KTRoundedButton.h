@@ -1,13 +1,15 @@
 #pragma once
 
+#include "shell/KTButton.h"
+
 #include <QColor>
 #include <QIcon>
-#include <QPushButton>
 
-// A borderless button drawn as a filled rounded rectangle (or only its image) with its title
-// centred over it: the login button, the update button, the personal centre's and password
-// change's image buttons. It takes no keyboard focus.
-class KTRoundedButton : public QPushButton {
+// A borderless button drawn as a filled rounded rectangle with an optional border inside its
+// edges, an optional image and its title centred over both (in the font and colour
+// KTButtonCustom gives it). It looks the same when disabled except for a dimmed image; with a
+// clear background, no border, no image and no title it draws nothing: a click catcher.
+class KTRoundedButton : public KTButton {
     Q_OBJECT
 public:
     enum class ImageScaling { Fill, Proportional };
@@ -17,8 +19,14 @@ public:
     QColor backgroundColor() const { return m_background; }
     void setBackgroundColor(const QColor &color);
     // A radius below 0 means half the button's height, whatever its size.
-    double cornerRadius() const;
-    void setCornerRadius(double radius);
+    qreal cornerRadius() const;
+    void setCornerRadius(qreal radius);
+    QColor borderColor() const { return m_borderColor; }
+    int borderWidth() const { return m_borderWidth; }
+    void setBorder(const QColor &color, int width);
+    // The colour the title was last given.
+    QColor titleColor() const;
+
     QIcon image() const { return m_image; }
     void setImage(const QIcon &image, ImageScaling scaling = ImageScaling::Proportional);
     // The name the image was looked up by (KTImage::named), for callers that switch images.
@@ -33,7 +41,9 @@ protected:
 
 private:
     QColor m_background = Qt::transparent;
-    double m_cornerRadius = 0;
+    qreal m_cornerRadius = 0;
+    QColor m_borderColor;
+    int m_borderWidth = 0;
     QIcon m_image;
     QString m_imageName;
     QSize m_naturalSize;

@@ -1,6 +1,6 @@
 #include "KTCurrentWindow.h"
 
-#include "shell/KTBaseWindowController.h"
+#include "KTBaseWindowController.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XYLinkSDK.h"
+#include <XYLinkSDK/XYLinkSDK.h>
 
 #include <QList>
 #include <QString>
@@ -10,6 +10,7 @@
 // shapes of the delegate callbacks, decides how start, login and logout turn out, and keeps a
 // record of every operation the application called. Deliveries may be asked for from any
 // thread; they reach the delegate on the GUI thread, from the event loop, in the order asked.
+// Linked by tests and the demo school only (target xylinksdk_script), never by the client.
 namespace XYLinkSDKScript {
 
 // Call states the SDK reports.
@@ -62,7 +63,11 @@ void setAnswerLayoutRequests(bool answer);
 // The stream a participant shows; the content sender's stream is marked as content.
 XYLinkSDKLayoutInfoPtr streamOf(const Participant &participant, bool isContent = false);
 
-// Every operation the application called, in order: "initWithSettings" (extId, level,
+// Records are kept only while recording is on (off at start): the running client never
+// collects them. Turning it off forgets what was recorded; reset() leaves the switch alone.
+void setRecording(bool on);
+bool isRecording();
+// Every operation the application called while recording, in order: "initWithSettings" (extId, level,
 // enableLog), "loginExternalAccount" (extUserId, userName), "logout", "makeCall" (number,
 // callMode), "hangup", "changeMicState" (state), "enableSpeaker" (flag), "enableVideo"
 // (enable), "customLayout" (element count, forceRequest; see layoutRequests).
@@ -108,7 +113,8 @@ int pendingDeliveries();
 bool flush(int timeoutMs = 2000);
 
 // Back to a fresh SDK: not started, logged out, no call, devices open, outcomes Succeed, no
-// participants, no records; deliveries still pending are dropped. The delegate stays.
+// participants, no records; deliveries still pending are dropped. The delegate and the
+// recording switch stay.
 void reset();
 
 } // namespace XYLinkSDKScript

@@ -3,21 +3,24 @@
 #include <QColor>
 #include <QLabel>
 
-// The student's head image in the timetable's header: the picture stretched to fill a circle
-// over a background colour, with a ring around it. Fed by KTImageLoader like any label.
-class KTHeadImageView : public QLabel {
+// A picture stretched to fill the view, over a background colour, clipped to rounded corners
+// (a circle when circular), with an optional ring inside its edge: head images and covers.
+// Fed by KTImageLoader like any label.
+class KTRoundImageView : public QLabel {
     Q_OBJECT
 public:
-    explicit KTHeadImageView(QWidget *parent = nullptr);
+    explicit KTRoundImageView(QWidget *parent = nullptr);
 
     QColor backgroundColor() const { return m_background; }
     void setBackgroundColor(const QColor &color);
     QColor borderColor() const { return m_borderColor; }
     qreal borderWidth() const { return m_borderWidth; }
     void setBorder(const QColor &color, qreal width);
-    // Corner radius; the timetable keeps it at half the height.
-    qreal cornerRadius() const { return m_radius; }
+    // The radius drawn: half the current height when circular.
+    qreal cornerRadius() const;
     void setCornerRadius(qreal radius);
+    void setCircular(bool circular);
+    bool isCircular() const { return m_circular; }
 
     QSize sizeHint() const override { return {}; }
     QSize minimumSizeHint() const override { return {}; }
@@ -30,4 +33,5 @@ private:
     QColor m_borderColor = Qt::transparent;
     qreal m_borderWidth = 0;
     qreal m_radius = 0;
+    bool m_circular = false;
 };

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+// A plain view drawn like a layer-backed one: filled with one colour, with rounded corners and
+// an optional border drawn inside its edges. Which corners are rounded can be chosen, so that
+// two bands stacked in a card round only the card's outer corners. Its children are not
+// clipped to the corners. Clear and without a border it draws nothing.
+class KTRoundedView : public QWidget {
+    Q_OBJECT
+public:
+    enum Corner { TopLeft = 1, TopRight = 2, BottomLeft = 4, BottomRight = 8, AllCorners = 15 };
+
+    explicit KTRoundedView(QWidget *parent = nullptr);
+    explicit KTRoundedView(const QColor &color, QWidget *parent = nullptr);
+
+    QColor backgroundColor() const { return m_background; }
+    void setBackgroundColor(const QColor &color);
+    // The radius drawn: half the current height when circular.
+    qreal cornerRadius() const;
+    void setCornerRadius(qreal radius);
+    // Half its current height, kept as the view is resized.
+    void setCircular(bool circular);
+    bool isCircular() const { return m_circular; }
+    int roundedCorners() const { return m_corners; }
+    void setRoundedCorners(int corners);
+    QColor borderColor() const { return m_borderColor; }
+    int borderWidth() const { return m_borderWidth; }
+    void setBorder(const QColor &color, int width);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_background = Qt::transparent;
+    qreal m_radius = 0;
+    bool m_circular = false;
+    int m_corners = AllCorners;
+    QColor m_borderColor;
+    int m_borderWidth = 0;
+};

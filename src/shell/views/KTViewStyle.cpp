@@ -1,0 +1,30 @@
+#include "KTViewStyle.h"
+
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+namespace KTViewStyle {
+
+QFont systemFont(double pixels, bool bold)
+{
+    return systemFont(pixels, bold ? QFont::Bold : QFont::Normal);
+}
+
+QFont systemFont(double pixels, QFont::Weight weight)
+{
+    QFont font;
+    font.setPixelSize(std::max(1, int(std::lround(pixels))));
+    font.setWeight(weight);
+    return font;
+}
+
+void setTextColor(QWidget *widget, const QColor &color)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::WindowText, color);
+    pal.setColor(QPalette::Text, color);
+    widget->setPalette(pal);
+}
+
+} // namespace KTViewStyle

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+class QWidget;
+
+// The type and text colours every screen sets on its views.
+namespace KTViewStyle {
+
+// The system font at a size in pixels (the "points" of the layouts), rounded to whole pixels
+// and never below 1.
+QFont systemFont(double pixels, bool bold = false);
+QFont systemFont(double pixels, QFont::Weight weight);
+// The colour a label or text field draws its text in, whatever its state.
+void setTextColor(QWidget *widget, const QColor &color);
+
+} // namespace KTViewStyle

@@ -1,0 +1,118 @@
+#include "HvTest.h"
+#include "shell/views/KTRoundImageView.h"
+#include "shell/views/KTRoundedButton.h"
+#include "shell/views/KTRoundedView.h"
+#include "shell/views/KTViewStyle.h"
+
+#include <QLabel>
+
+namespace {
+
+// The widget drawn alone, on a clear ground.
+QImage drawn(QWidget &widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+bool isClear(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 0)
+                return false;
+    return true;
+}
+
+} // namespace
+
+// The general views every screen is built of.
+class TestViewKit : public QObject {
+    Q_OBJECT
+private slots:
+    void fontsInWholePixels_data()
+    {
+        QTest::addColumn<double>("pixels");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("rounded down") << 12.4 << 12;
+        QTest::newRow("rounded up") << 10.6 << 11;
+        QTest::newRow("never below 1") << 0.2 << 1;
+        QTest::newRow("zero") << 0.0 << 1;
+    }
+    void fontsInWholePixels()
+    {
+        QFETCH(double, pixels);
+        QFETCH(int, expected);
+        QCOMPARE(KTViewStyle::systemFont(pixels).pixelSize(), expected);
+        QCOMPARE(KTViewStyle::systemFont(pixels).weight(), QFont::Normal);
+        QCOMPARE(KTViewStyle::systemFont(pixels, true).weight(), QFont::Bold);
+        QCOMPARE(KTViewStyle::systemFont(pixels, QFont::Light).weight(), QFont::Light);
+    }
+
+    void textColourHoldsInEveryState()
+    {
+        QLabel label;
+        KTViewStyle::setTextColor(&label, QColor(82, 82, 82));
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            QCOMPARE(label.palette().color(group, QPalette::WindowText), QColor(82, 82, 82));
+    }
+
+    // A radius below 0 follows the button's height through resizes: a pill.
+    void pillButtonFollowsItsHeight()
+    {
+        KTRoundedButton button;
+        button.setCornerRadius(-1);
+        button.resize(80, 20);
+        QCOMPARE(button.cornerRadius(), 10.0);
+        button.resize(80, 31);
+        QCOMPARE(button.cornerRadius(), 15.5);
+    }
+
+    // Clear, without border, image or title, the button is only a place to click.
+    void clickCatcherDrawsNothing()
+    {
+        KTRoundedButton button;
+        button.resize(60, 30);
+        QVERIFY(isClear(drawn(button)));
+        button.setBackgroundColor(Qt::red);
+        QVERIFY(!isClear(drawn(button)));
+    }
+
+    // Only the chosen corners are cut: a band on top of a card rounds its top corners.
+    void roundedCornersAreChosen()
+    {
+        KTRoundedView band(Qt::blue);
+        band.resize(40, 40);
+        band.setCornerRadius(10);
+        band.setRoundedCorners(KTRoundedView::TopLeft | KTRoundedView::TopRight);
+        const QImage image = drawn(band);
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(image.pixel(39, 0)), 0);
+        QCOMPARE(image.pixelColor(0, 39), QColor(Qt::blue));
+        QCOMPARE(image.pixelColor(39, 39), QColor(Qt::blue));
+        QCOMPARE(image.pixelColor(20, 20), QColor(Qt::blue));
+    }
+
+    void circularViewsFollowTheirHeight()
+    {
+        KTRoundedView panel;
+        KTRoundImageView picture;
+        panel.setCircular(true);
+        picture.setCircular(true);
+        panel.resize(30, 12);
+        picture.resize(24, 24);
+        QCOMPARE(panel.cornerRadius(), 6.0);
+        QCOMPARE(picture.cornerRadius(), 12.0);
+
+        // The picture is clipped to the circle, over its background.
+        picture.setBackgroundColor(Qt::green);
+        const QImage image = drawn(picture);
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+        QCOMPARE(image.pixelColor(12, 12), QColor(Qt::green));
+    }
+};
+
+HV_TEST_MAIN(TestViewKit)
+#include "tst_viewkit.moc"

@@ -1,0 +1,113 @@
+#include "HvTest.h"
+#include "timetable/KTLessonScreenFactory.h"
+#include "timetable/KTMeetingViewControllerDelegate.h"
+#include "timetable/KTPendingScreenViewController.h"
+
+namespace {
+
+// A screen of a later subsystem, as its registration makes it.
+class MadeScreen : public KTBaseViewController {
+    Q_OBJECT
+public:
+    KTLessonScreenFactory::Request request;
+};
+
+class CourseOverCounter : public KTMeetingViewControllerDelegate {
+public:
+    void toastShowCourseOver() override {}
+};
+
+using Screen = KTLessonScreenFactory::Screen;
+
+} // namespace
+
+// The timetable opens the screens of later subsystems only through what they registered.
+class TestScreenFactory : public QObject {
+    Q_OBJECT
+    KTLessonScreenFactory m_factory;
+
+    static KTLessonScreenFactory::Maker recordingMaker()
+    {
+        return [](const KTLessonScreenFactory::Request &request) {
+            auto *screen = KTBaseViewController::create<MadeScreen>();
+            screen->request = request;
+            return screen;
+        };
+    }
+
+private slots:
+    void cleanup()
+    {
+        for (Screen s : {Screen::Meeting, Screen::Audience, Screen::Hls, Screen::PlayBack, Screen::Material,
+                         Screen::Homework, Screen::Personal, Screen::DeviceTest, Screen::Feedback})
+            KTLessonScreenFactory::registerScreen(s, {});
+    }
+
+    void registeredMakerGetsTheRecords()
+    {
+        auto lesson = std::make_shared<KTLessonModel>();
+        auto preview = std::make_shared<KTPreviewModel>();
+        auto homework = std::make_shared<KTHomeworkModel>();
+        CourseOverCounter delegate;
+        KTLessonScreenFactory::registerScreen(Screen::Meeting, recordingMaker());
+        KTLessonScreenFactory::registerScreen(Screen::Material, recordingMaker());
+        KTLessonScreenFactory::registerScreen(Screen::Homework, recordingMaker());
+
+        std::unique_ptr<KTBaseViewController> meeting(m_factory.makeMeetingScreen(lesson, &delegate));
+        auto *made = qobject_cast<MadeScreen *>(meeting.get());
+        QVERIFY(made);
+        QCOMPARE(made->request.lesson, lesson);
+        QCOMPARE(made->request.meetingDelegate, &delegate);
+
+        std::unique_ptr<KTBaseViewController> material(m_factory.makeMaterialScreen(preview));
+        QCOMPARE(qobject_cast<MadeScreen *>(material.get())->request.preview, preview);
+        std::unique_ptr<KTBaseViewController> answering(m_factory.makeHomeworkScreen(homework));
+        QCOMPARE(qobject_cast<MadeScreen *>(answering.get())->request.homework, homework);
+
+        // Another kind of screen is still the stand-in.
+        std::unique_ptr<KTBaseViewController> hls(m_factory.makeHlsScreen(lesson));
+        QVERIFY(!qobject_cast<MadeScreen *>(hls.get()));
+    }
+
+    void withoutRegistrationAStandInNamesTheScreen_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("meeting") << int(Screen::Meeting) << "KTMeetingViewController";
+        QTest::newRow("audience") << int(Screen::Audience) << "KTAudienceViewController";
+        QTest::newRow("hls") << int(Screen::Hls) << "KTHlsViewController";
+        QTest::newRow("playback") << int(Screen::PlayBack) << "KTPlayBackViewController";
+        QTest::newRow("personal") << int(Screen::Personal) << "KTPersonalViewController";
+        QTest::newRow("device test") << int(Screen::DeviceTest) << "KTDetectViewController";
+        QTest::newRow("feedback") << int(Screen::Feedback) << "KTFbOpitionViewController";
+    }
+    void withoutRegistrationAStandInNamesTheScreen()
+    {
+        QFETCH(int, screen);
+        QFETCH(QString, name);
+        auto lesson = std::make_shared<KTLessonModel>();
+        // Registered and removed again: the stand-in comes back.
+        KTLessonScreenFactory::registerScreen(Screen(screen), recordingMaker());
+        KTLessonScreenFactory::registerScreen(Screen(screen), {});
+        std::unique_ptr<KTBaseViewController> made;
+        switch (Screen(screen)) {
+        case Screen::Meeting: made.reset(m_factory.makeMeetingScreen(lesson, nullptr)); break;
+        case Screen::Audience: made.reset(m_factory.makeAudienceScreen(lesson)); break;
+        case Screen::Hls: made.reset(m_factory.makeHlsScreen(lesson)); break;
+        case Screen::PlayBack: made.reset(m_factory.makePlayBackScreen(lesson)); break;
+        case Screen::Personal: made.reset(m_factory.makePersonalScreen()); break;
+        case Screen::DeviceTest: made.reset(m_factory.makeDeviceTestScreen()); break;
+        case Screen::Feedback: made.reset(m_factory.makeFeedbackScreen()); break;
+        default: QFAIL("no row for this screen");
+        }
+        auto *standIn = qobject_cast<KTPendingScreenViewController *>(made.get());
+        QVERIFY(standIn);
+        QCOMPARE(standIn->screenName(), name);
+        if (Screen(screen) != Screen::Personal && Screen(screen) != Screen::DeviceTest
+            && Screen(screen) != Screen::Feedback)
+            QCOMPARE(standIn->lessonModel(), lesson);
+    }
+};
+
+HV_TEST_MAIN(TestScreenFactory)
+#include "tst_screenfactory.moc"
