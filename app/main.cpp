@@ -9,9 +9,15 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
+#include <unistd.h>
 
 int main(int argc, char *argv[])
 {
+    // The web engine starts only with the first web page shown; it needs contexts shared from
+    // the start. Chromium refuses to run its sandbox as root.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("harborvale"));
     QApplication::setApplicationDisplayName(QStringLiteral("Harborvale"));

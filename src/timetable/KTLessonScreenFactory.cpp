@@ -1,6 +1,7 @@
 #include "KTLessonScreenFactory.h"
 
 #include "account/KTPersonalViewController.h"
+#include "materials/KTPreviewViewController.h"
 #include "timetable/KTPendingScreenViewController.h"
 
 // A screen whose class does not exist yet is a stand-in; replace the body of its operation with
@@ -35,11 +36,9 @@ KTBaseViewController *KTLessonScreenFactory::makePlayBackScreen(const std::share
                                                                         lesson);
 }
 
-// KTPreviewViewController initWithModel: the lesson's previewModel.
 KTBaseViewController *KTLessonScreenFactory::makeMaterialScreen(const std::shared_ptr<KTPreviewModel> &preview)
 {
-    return KTBaseViewController::create<KTPendingScreenViewController>(QStringLiteral("KTPreviewViewController"),
-                                                                        nullptr, preview);
+    return KTPreviewViewController::makeScreen(preview);
 }
 
 // KTHomeworkViewController initWithModel: the fetched homework.

@@ -1,6 +1,7 @@
 #include "SchoolFixture.h"
 #include "Seed.h"
 #include "classroom/KTMeetingViewControllerDelegate.h"
+#include "materials/KTPreviewViewController.h"
 #include "platform/KTCurrentWindow.h"
 #include "shell/KTBundle.h"
 #include "shell/KTMainViewController.h"
@@ -482,7 +483,9 @@ private slots:
         l->setPreviewModel(preview);
         router()->sectionBtnType(2, l);
         QTRY_COMPARE(topName(), QStringLiteral("KTPreviewViewController"));
-        QCOMPARE(top()->previewModel(), preview);
+        auto *list = qobject_cast<KTPreviewViewController *>(stack()->topViewController());
+        QVERIFY(list);
+        QCOMPARE(list->previewModel(), preview);
         QVERIFY(m_fixture.rest().requests().isEmpty());
     }
 
