@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
-#include <QVideoWidget>
 
 namespace {
 
@@ -23,8 +22,12 @@ QString clock(qint64 ms)
 
 KTPreviewVideoViewController::~KTPreviewVideoViewController()
 {
-    if (m_player)
+    // The player goes before the view that holds its video sink.
+    if (m_player) {
         m_player->stop();
+        m_player->setVideoOutput(nullptr);
+        delete m_player.data();
+    }
 }
 
 void KTPreviewVideoViewController::layoutViews()
@@ -32,9 +35,8 @@ void KTPreviewVideoViewController::layoutViews()
     KTPreviewViewerController::layoutViews();
     QWidget *content = contentView();
 
-    m_playerView = new QVideoWidget(content);
+    m_playerView = new KTVideoSurface(content);
     m_playerView->setObjectName(QStringLiteral("playerView"));
-    m_playerView->setAspectRatioMode(Qt::KeepAspectRatio);
     KTPlacement::place(m_playerView, KTPlacement::fill());
 
     // The title bar lies over the picture.
@@ -74,7 +76,7 @@ void KTPreviewVideoViewController::layoutViews()
     m_player = new QMediaPlayer(this);
     m_audio = new QAudioOutput(this);
     m_player->setAudioOutput(m_audio);
-    m_player->setVideoOutput(m_playerView);
+    m_player->setVideoOutput(m_playerView->videoSink());
     connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString &text) {
         qWarning("media cannot be played (%d): %s", int(error), qPrintable(text));
         fail();

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "KTPreviewViewerController.h"
+#include "KTVideoSurface.h"
 #include "platform/KTWeakDelegate.h"
 
 #include <QMediaPlayer>
-#include <QVideoWidget>
 #include <QUrl>
 
 class QAudioOutput;
@@ -30,7 +30,7 @@ public:
     void setDelegate(KTPreviewVideoViewControllerDelegate *delegate) { m_delegate = delegate; }
 
     QMediaPlayer *player() const { return m_player; }
-    QVideoWidget *playerView() const { return m_playerView; }
+    KTVideoSurface *playerView() const { return m_playerView; }
     // Shown over the player when the media could not be played.
     QLabel *failureLabel() const { return m_failureLabel; }
     bool hasFailed() const { return m_failed; }
@@ -55,7 +55,7 @@ private:
     KTWeakDelegate<KTPreviewVideoViewControllerDelegate> m_delegate;
     QPointer<QMediaPlayer> m_player;
     QPointer<QAudioOutput> m_audio;
-    QPointer<QVideoWidget> m_playerView;
+    QPointer<KTVideoSurface> m_playerView;
     QPointer<QWidget> m_controls;
     QPointer<KTButton> m_playButton;
     QPointer<QSlider> m_slider;

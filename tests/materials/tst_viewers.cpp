@@ -8,7 +8,6 @@
 
 #include <QImage>
 #include <QSignalSpy>
-#include <QVideoWidget>
 #include <QWebEngineView>
 
 namespace {
@@ -199,10 +198,9 @@ private slots:
         m_host.push(viewer);
         QWebEngineView *web = viewer->webView();
         QVERIFY(web);
-        QSignalSpy finished(web, &QWebEngineView::loadFinished);
-        QVERIFY(finished.wait(20000));
-        QCOMPARE(finished.first().first().toBool(), true);
-        QTRY_COMPARE(web->title(), QStringLiteral("拓展阅读"));
+        // The page's own title shows that it has loaded (the load may finish before any spy here).
+        QTRY_COMPARE_WITH_TIMEOUT(web->title(), QStringLiteral("拓展阅读"), 20000);
+        QCOMPARE(web->url(), served(QStringLiteral("reading.html")));
         QCOMPARE(web->geometry(), viewer->h5ContainerView()->geometry());
         QCOMPARE(viewer->nameLabel()->text(), QStringLiteral("拓展阅读"));
     }
@@ -263,6 +261,7 @@ private slots:
         auto *viewer = openVideo(served(QStringLiteral("intro.avi")).toString());
         QTRY_COMPARE_WITH_TIMEOUT(viewer->player()->playbackState(), QMediaPlayer::PlayingState, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(viewer->player()->hasVideo(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(viewer->playerView()->hasFrame(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(viewer->player()->duration() >= 3000, 10000);
         QVERIFY(!viewer->hasFailed());
     }
