@@ -213,11 +213,11 @@ void KTPreviewViewController::collectionViewDidSelectItem(int index)
     KTBaseNavigationController *nav = navigationController();
     if (index < 0 || index >= list.size() || !list.at(index) || !nav)
         return;
+    const std::shared_ptr<KTPreviewItemModel> item = list.at(index);
+    reportOpening(item);
     // One screen per press: clicks while a viewer slides in (or out) open nothing more.
     if (nav->topViewController() != this || nav->isAnimating())
         return;
-    const std::shared_ptr<KTPreviewItemModel> item = list.at(index);
-    reportOpening(item);
 
     const QString type = item->fileType();
     static const QSet<QString> known{QStringLiteral("video"), QStringLiteral("audio"), QStringLiteral("pdf"),

@@ -404,7 +404,8 @@ private slots:
         click(list, 0);
         QTRY_VERIFY(!m_host.stack()->isAnimating());
         QCOMPARE(m_host.depth(), 3);
-        QTRY_COMPARE(reports().size(), 1);
+        // Every click is reported, the second one too.
+        QTRY_COMPARE(reports().size(), 2);
     }
 };
 
