@@ -2,7 +2,9 @@
 
 #include "platform/KTPlacement.h"
 
-#include <QWebEngineView>
+#include "KTWebView.h"
+#include "shell/KTBundle.h"
+#include "shell/KTToast.h"
 
 KTPreviewH5ViewController::KTPreviewH5ViewController(const QUrl &url, const QString &name)
     : m_url(url), m_name(name)
@@ -19,16 +21,15 @@ void KTPreviewH5ViewController::layoutViews()
     auto area = [](const QSize &c) { return QRect(0, 60, c.width(), c.height() - 60); };
     KTPlacement::place(m_h5ContainerView, area);
 
-    // Making the first web view is what starts the web engine.
-    m_webView = new QWebEngineView(content);
+    // The first web view made loads the web engine.
+    m_webView = KTWebView::create(content);
+    if (!m_webView) {
+        KTToast::show(KTLocalizedString(QStringLiteral("PREVIEW_LOAD_FAILED")));
+        return;
+    }
     m_webView->setObjectName(QStringLiteral("webView"));
     KTPlacement::place(m_webView, area);
-    m_webView->load(m_url);
-}
-
-QWebEngineView *KTPreviewH5ViewController::webView() const
-{
-    return m_webView;
+    KTWebView::load(m_webView, m_url);
 }
 
 void KTPreviewH5ViewController::tellDelegateAfterBack()

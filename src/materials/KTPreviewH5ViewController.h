@@ -5,7 +5,6 @@
 
 #include <QUrl>
 
-class QWebEngineView;
 
 class KTPreviewH5ViewControllerDelegate : public KTDelegate {
 public:
@@ -22,8 +21,9 @@ public:
     void setDelegate(KTPreviewH5ViewControllerDelegate *delegate) { m_delegate = delegate; }
 
     QWidget *h5ContainerView() const { return m_h5ContainerView; }
-    // Null until the screen is first shown.
-    QWebEngineView *webView() const;
+    // The web view (a QWebEngineView), null until the screen is first shown or when the web
+    // engine cannot be loaded.
+    QWidget *webView() const { return m_webView; }
 
 protected:
     friend class KTBaseViewController;
@@ -36,5 +36,5 @@ private:
     QString m_name;
     KTWeakDelegate<KTPreviewH5ViewControllerDelegate> m_delegate;
     QPointer<QWidget> m_h5ContainerView;
-    QWebEngineView *m_webView = nullptr; // owned by the content view
+    QPointer<QWidget> m_webView;
 };

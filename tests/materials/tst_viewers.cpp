@@ -8,7 +8,9 @@
 
 #include <QImage>
 #include <QSignalSpy>
-#include <QWebEngineView>
+#include "materials/KTWebView.h"
+
+#include <QFile>
 
 namespace {
 
@@ -96,6 +98,15 @@ private slots:
     }
 
     void cleanup() { m_host.popToRoot(); }
+
+    // Runs first: nothing of the web engine is in the process before a web page is shown.
+    void webEngineWaitsForTheFirstPage()
+    {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY(!maps.readAll().contains("libQt6WebEngineCore"));
+        QVERIFY(!KTWebView::isLoaded());
+    }
 
     void pictureFitsTheArea_data()
     {
@@ -196,11 +207,12 @@ private slots:
                                                                                QStringLiteral("拓展阅读"));
         QVERIFY(!viewer->webView());
         m_host.push(viewer);
-        QWebEngineView *web = viewer->webView();
+        QWidget *web = viewer->webView();
         QVERIFY(web);
         // The page's own title shows that it has loaded (the load may finish before any spy here).
-        QTRY_COMPARE_WITH_TIMEOUT(web->title(), QStringLiteral("拓展阅读"), 20000);
-        QCOMPARE(web->url(), served(QStringLiteral("reading.html")));
+        QTRY_COMPARE_WITH_TIMEOUT(KTWebView::title(web), QStringLiteral("拓展阅读"), 20000);
+        QCOMPARE(web->property("url").toUrl(), served(QStringLiteral("reading.html")));
+        QCOMPARE(QString::fromLatin1(web->metaObject()->className()), QStringLiteral("QWebEngineView"));
         QCOMPARE(web->geometry(), viewer->h5ContainerView()->geometry());
         QCOMPARE(viewer->nameLabel()->text(), QStringLiteral("拓展阅读"));
     }
