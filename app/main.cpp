@@ -1,6 +1,7 @@
 #include "StartReport.h"
 #include "account/KTLoginViewController.h"
 #include "account/KTPersonalViewController.h"
+#include "materials/KTPreviewViewController.h"
 #include "platform/KTSettings.h"
 #include "platform/KTSingleInstance.h"
 #include "shell/AppDelegate.h"
@@ -13,9 +14,15 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
+#include <unistd.h>
 
 int main(int argc, char *argv[])
 {
+    // The web engine starts only with the first web page shown; it needs contexts shared from
+    // the start. Chromium refuses to run its sandbox as root.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("harborvale"));
     QApplication::setApplicationDisplayName(QStringLiteral("Harborvale"));
@@ -44,6 +51,7 @@ int main(int argc, char *argv[])
                                           [](const KTLessonScreenFactory::Request &) {
                                               return KTBaseViewController::create<KTPersonalViewController>();
                                           });
+    KTPreviewViewController::registerWithTimetable();
     AppDelegate delegate;
     QApplication::setQuitOnLastWindowClosed(delegate.applicationShouldTerminateAfterLastWindowClosed());
     AppMenu menu;

@@ -58,7 +58,6 @@ KTBaseViewController *KTLessonScreenFactory::makePlayBackScreen(const std::share
     return make(Screen::PlayBack, {lesson, nullptr, nullptr, nullptr}, QStringLiteral("KTPlayBackViewController"));
 }
 
-// KTPreviewViewController initWithModel: the lesson's previewModel.
 KTBaseViewController *KTLessonScreenFactory::makeMaterialScreen(const std::shared_ptr<KTPreviewModel> &preview)
 {
     return make(Screen::Material, {nullptr, preview, nullptr, nullptr}, QStringLiteral("KTPreviewViewController"));

@@ -1,6 +1,7 @@
 #include "SchoolFixture.h"
 #include "Seed.h"
 #include "account/KTPersonalViewController.h"
+#include "materials/KTPreviewViewController.h"
 #include "shell/KTBundle.h"
 #include "shell/KTCurrentWindow.h"
 #include "shell/KTMainViewController.h"
@@ -137,6 +138,7 @@ private slots:
                                               [](const KTLessonScreenFactory::Request &) {
                                                   return KTBaseViewController::create<KTPersonalViewController>();
                                               });
+        KTPreviewViewController::registerWithTimetable();
         m_window = std::make_unique<KTMainWindowController>();
         KTCurrentWindow::setCurrentWindowController(m_window.get());
         m_window->showWindow();
@@ -153,6 +155,7 @@ private slots:
         m_window.reset();
         KTMainViewController::setRootFactory({});
         KTLessonScreenFactory::registerScreen(KTLessonScreenFactory::Screen::Personal, {});
+        KTLessonScreenFactory::registerScreen(KTLessonScreenFactory::Screen::Material, {});
     }
 
     void init()
@@ -524,7 +527,9 @@ private slots:
         l->setPreviewModel(preview);
         router()->sectionBtnType(2, l);
         QTRY_COMPARE(topName(), QStringLiteral("KTPreviewViewController"));
-        QCOMPARE(top()->previewModel(), preview);
+        auto *list = qobject_cast<KTPreviewViewController *>(stack()->topViewController());
+        QVERIFY(list);
+        QCOMPARE(list->previewModel(), preview);
         QVERIFY(m_fixture.rest().requests().isEmpty());
     }
 

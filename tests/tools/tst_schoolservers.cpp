@@ -171,7 +171,7 @@ private slots:
         file.close();
         QPdfDocument pdf;
         QCOMPARE(pdf.load(file.fileName()), QPdfDocument::Error::None);
-        QCOMPARE(pdf.pageCount(), 1);
+        QCOMPARE(pdf.pageCount(), 3);
     }
 
     void settingsFileNamesEveryServer()

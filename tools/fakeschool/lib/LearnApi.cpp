@@ -2,6 +2,7 @@
 
 #include "RestServer.h"
 
+#include <QJsonArray>
 #include <QSet>
 
 namespace fake {
@@ -51,6 +52,35 @@ void LearnApi::install(RestServer &server)
             if (p.userId == user.id && lessons.contains(p.lessonId))
                 records.append(p.record);
         return Envelope::ok(page(records));
+    });
+
+    // {"lessonResourceId": n, "lessonId": n, "studentId": n, "studentName": "…"} reports that the
+    // student opened a material; the material counts as previewed from then on. The ids must be
+    // JSON numbers.
+    server.routeSignedInWithBody("POST", kBase + QStringLiteral("studentStudy/saveStudentPreview"),
+                                 [&data](const HttpRequest &, Student &user, const QJsonObject &body) {
+        const QJsonValue student = body.value(QStringLiteral("studentId"));
+        if (!student.isDouble() || !RestServer::isSelf(student, user))
+            return Envelope::unauthorized();
+        const QJsonValue resource = body.value(QStringLiteral("lessonResourceId"));
+        const QJsonValue lesson = body.value(QStringLiteral("lessonId"));
+        if (!resource.isDouble() || !lesson.isDouble() || !body.value(QStringLiteral("studentName")).isString())
+            return Envelope::fail(QStringLiteral("请求参数错误"));
+        for (Preview &p : data.previews) {
+            if (p.userId != user.id || p.lessonId != qint64(lesson.toDouble()))
+                continue;
+            QJsonArray items = p.record.value(QStringLiteral("previewList")).toArray();
+            for (int i = 0; i < items.size(); ++i) {
+                QJsonObject item = items.at(i).toObject();
+                if (item.value(QStringLiteral("lessonResourceId")).toInteger() != qint64(resource.toDouble()))
+                    continue;
+                item.insert(QStringLiteral("previewed"), 1);
+                items.replace(i, item);
+                p.record.insert(QStringLiteral("previewList"), items);
+                return Envelope::ok();
+            }
+        }
+        return Envelope::fail(QStringLiteral("资料不存在"));
     });
 
     // {"userId", "organizationId", "meetingIds": ["…"], "institution_id"} → the homework of

@@ -304,7 +304,7 @@ QList<Preview> seedPreviews(const QList<Lesson> &lessons, const Links &links)
                      item(base + 3, l->id, QStringLiteral("audio"), QStringLiteral("听力材料"),
                           QStringLiteral("listening.wav"), links.file(QStringLiteral("listening.wav")), seen(2), time),
                      item(base + 4, l->id, QStringLiteral("video"), QStringLiteral("课前视频"),
-                          QStringLiteral("intro.m3u8"), links.recording(l->id, 9), seen(3), time),
+                          QStringLiteral("intro.avi"), links.file(QStringLiteral("intro.avi")), seen(3), time),
                      item(base + 5, l->id, QStringLiteral("H5"), QStringLiteral("拓展阅读"),
                           QStringLiteral("reading.html"), links.file(QStringLiteral("reading.html")), seen(4), time),
                      item(base + 6, l->id, QStringLiteral("word"), QStringLiteral("练习纸"),

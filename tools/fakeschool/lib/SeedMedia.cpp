@@ -65,18 +65,24 @@ QByteArray png(int size, quint32 rgb)
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib) + chunk("IEND", {});
 }
 
-// A one-page PDF with a line of text.
-QByteArray pdf(const QByteArray &text)
+// A PDF with one line of text on each page.
+QByteArray pdf(const QList<QByteArray> &lines)
 {
-    const QByteArray content = "BT /F1 28 Tf 72 760 Td (" + text + ") Tj ET\n";
-    const QList<QByteArray> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
-        "/Resources << /Font << /F1 5 0 R >> >> >>",
-        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-    };
+    const int pages = int(lines.size());
+    // Objects: 1 catalog, 2 page tree, 3 font, then a page and its content per page.
+    QList<QByteArray> objects = {"<< /Type /Catalog /Pages 2 0 R >>", QByteArray(),
+                                 "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    QByteArray kids;
+    for (int i = 0; i < pages; ++i) {
+        const int page = 4 + 2 * i;
+        kids += QByteArray::number(page) + " 0 R ";
+        const QByteArray content = "BT /F1 28 Tf 72 760 Td (" + lines.at(i) + ") Tj ET\n"
+            "BT /F1 120 Tf 250 380 Td (" + QByteArray::number(i + 1) + ") Tj ET\n";
+        objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents "
+                       + QByteArray::number(page + 1) + " 0 R /Resources << /Font << /F1 3 0 R >> >> >>");
+        objects.append("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream");
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids.trimmed() + "] /Count " + QByteArray::number(pages) + " >>";
     QByteArray out = "%PDF-1.4\n";
     QList<qsizetype> offsets;
     for (int i = 0; i < objects.size(); ++i) {
@@ -92,6 +98,69 @@ QByteArray pdf(const QByteArray &text)
     return out;
 }
 
+QByteArray le32(quint32 v)
+{
+    QByteArray b(4, Qt::Uninitialized);
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+QByteArray le16(quint16 v)
+{
+    QByteArray b(2, Qt::Uninitialized);
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+QByteArray riffChunk(const QByteArray &id, const QByteArray &data)
+{
+    return id + le32(quint32(data.size())) + data + (data.size() % 2 ? QByteArray(1, '\0') : QByteArray());
+}
+
+QByteArray riffList(const QByteArray &type, const QByteArray &data)
+{
+    return riffChunk("LIST", type + data);
+}
+
+// A few seconds of uncompressed video in an AVI file: a coloured disc crossing a pale field.
+// Every player reads it without a codec of its own.
+QByteArray avi(int width, int height, int fps, int frames)
+{
+    const int stride = (width * 3 + 3) & ~3;
+    const quint32 frameBytes = quint32(stride * height);
+    QByteArray movi;
+    QByteArray index;
+    for (int f = 0; f < frames; ++f) {
+        QByteArray frame(frameBytes, Qt::Uninitialized);
+        const double cx = width * (0.15 + 0.7 * f / std::max(1, frames - 1));
+        const double cy = height / 2.0;
+        const double r = height * 0.3;
+        for (int y = 0; y < height; ++y) {
+            // Rows are stored bottom-up, pixels as blue, green, red.
+            char *row = frame.data() + (height - 1 - y) * stride;
+            for (int x = 0; x < width; ++x) {
+                const bool inside = (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+                row[x * 3] = char(inside ? 0xD9 : 0xF7);
+                row[x * 3 + 1] = char(inside ? 0x7B : 0xF4);
+                row[x * 3 + 2] = char(inside ? 0x3D : 0xF2);
+            }
+        }
+        index += "00db" + le32(0x10) + le32(quint32(4 + movi.size())) + le32(frameBytes);
+        movi += riffChunk("00db", frame);
+    }
+    const QByteArray avih = le32(quint32(1000000 / fps)) + le32(frameBytes * quint32(fps)) + le32(0) + le32(0x10)
+        + le32(quint32(frames)) + le32(0) + le32(1) + le32(frameBytes) + le32(quint32(width)) + le32(quint32(height))
+        + QByteArray(16, '\0');
+    const QByteArray strh = QByteArray("vids") + QByteArray("DIB ") + le32(0) + le16(0) + le16(0) + le32(0) + le32(1)
+        + le32(quint32(fps)) + le32(0) + le32(quint32(frames)) + le32(frameBytes) + le32(0xFFFFFFFF) + le32(0)
+        + le16(0) + le16(0) + le16(quint16(width)) + le16(quint16(height));
+    const QByteArray strf = le32(40) + le32(quint32(width)) + le32(quint32(height)) + le16(1) + le16(24) + le32(0)
+        + le32(frameBytes) + le32(0) + le32(0) + le32(0) + le32(0);
+    const QByteArray hdrl = riffChunk("avih", avih) + riffList("strl", riffChunk("strh", strh) + riffChunk("strf", strf));
+    const QByteArray body = QByteArray("AVI ") + riffList("hdrl", hdrl) + riffList("movi", movi) + riffChunk("idx1", index);
+    return riffChunk("RIFF", body);
+}
+
 // One second of a 440 Hz tone: 16-bit PCM, mono, 11025 Hz.
 QByteArray wav()
 {
@@ -101,16 +170,6 @@ QByteArray wav()
         const auto v = qint16(std::lround(8000 * std::sin(2 * M_PI * 440 * i / rate)));
         qToLittleEndian(v, samples.data() + i * 2);
     }
-    auto le32 = [](quint32 v) {
-        QByteArray b(4, Qt::Uninitialized);
-        qToLittleEndian(v, b.data());
-        return b;
-    };
-    auto le16 = [](quint16 v) {
-        QByteArray b(2, Qt::Uninitialized);
-        qToLittleEndian(v, b.data());
-        return b;
-    };
     QByteArray fmt = le16(1) + le16(1) + le32(rate) + le32(rate * 2) + le16(2) + le16(16);
     return "RIFF" + le32(quint32(36 + samples.size())) + "WAVE" + "fmt " + le32(16) + fmt + "data"
         + le32(quint32(samples.size())) + samples;
@@ -134,7 +193,9 @@ QList<File> seedFiles()
         {QStringLiteral("cover.png"), "image/png", png(160, 0x58B368)},
         {QStringLiteral("question.png"), "image/png", png(120, 0xC74B50)},
         {QStringLiteral("answer.png"), "image/png", png(120, 0x7B5CD6)},
-        {QStringLiteral("notes.pdf"), "application/pdf", pdf("Harborvale lesson notes")},
+        {QStringLiteral("notes.pdf"), "application/pdf",
+         pdf({"Harborvale lesson notes", "Harborvale lesson notes: the poem", "Harborvale lesson notes: exercises"})},
+        {QStringLiteral("intro.avi"), "video/x-msvideo", avi(160, 120, 5, 20)},
         {QStringLiteral("listening.wav"), "audio/wav", wav()},
         {QStringLiteral("reading.html"), "text/html; charset=utf-8",
          page(QStringLiteral("拓展阅读"), QStringLiteral("静夜思 · 李白：床前明月光，疑是地上霜。"))},

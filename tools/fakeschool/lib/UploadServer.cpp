@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeDatabase>
+#include <QRegularExpression>
+#include <algorithm>
 
 namespace fake {
 
@@ -35,7 +37,22 @@ UploadServer::UploadServer(QObject *parent) : HttpServer(parent)
         const StoredFile *f = file(req.match.captured(1).toInt(), req.match.captured(2));
         if (!f)
             return message(QStringLiteral("no such file"), 404);
-        return HttpResponse::bytes(f->data, f->contentType);
+        // Media players read parts of a file ("Range: bytes=FIRST-[LAST]"); one range is enough.
+        static const QRegularExpression range(QStringLiteral("^bytes=(\\d+)-(\\d*)$"));
+        const QRegularExpressionMatch m = range.match(QString::fromLatin1(req.header("range")).trimmed());
+        const qint64 size = f->data.size();
+        if (m.hasMatch()) {
+            const qint64 first = m.captured(1).toLongLong();
+            const qint64 last = m.captured(2).isEmpty() ? size - 1 : std::min(m.captured(2).toLongLong(), size - 1);
+            if (first >= size || last < first)
+                return HttpResponse::bytes({}, f->contentType, 416)
+                    .withHeader("Content-Range", "bytes */" + QByteArray::number(size));
+            return HttpResponse::bytes(f->data.mid(first, last - first + 1), f->contentType, 206)
+                .withHeader("Accept-Ranges", "bytes")
+                .withHeader("Content-Range", "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
+                                                 + QByteArray::number(size));
+        }
+        return HttpResponse::bytes(f->data, f->contentType).withHeader("Accept-Ranges", "bytes");
     });
 }
 

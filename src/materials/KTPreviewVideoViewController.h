@@ -1,0 +1,65 @@
+#pragma once
+
+#include "KTPreviewViewerController.h"
+#include "KTVideoSurface.h"
+#include "platform/KTWeakDelegate.h"
+
+#include <QMediaPlayer>
+#include <QUrl>
+
+class QAudioOutput;
+class QSlider;
+
+class KTPreviewVideoViewControllerDelegate : public KTDelegate {
+public:
+    virtual void refreshLoad() = 0;
+};
+
+// Plays one audio or video file over the whole screen, with play/pause and a position bar
+// under the picture. `url` is text: "file://" and a path for a local file, else a web
+// address. Set it (and `lessonName`, `delegate`) before the push; playback starts when the
+// screen is first shown and ends when it goes away. Media that cannot be played shows that
+// it failed.
+class KTPreviewVideoViewController : public KTPreviewViewerController {
+    Q_OBJECT
+public:
+    QString url() const { return m_url; }
+    void setUrl(const QString &url) { m_url = url; }
+    QString lessonName() const { return m_lessonName; }
+    void setLessonName(const QString &name) { m_lessonName = name; }
+    void setDelegate(KTPreviewVideoViewControllerDelegate *delegate) { m_delegate = delegate; }
+
+    QMediaPlayer *player() const { return m_player; }
+    KTVideoSurface *playerView() const { return m_playerView; }
+    // Shown over the player when the media could not be played.
+    QLabel *failureLabel() const { return m_failureLabel; }
+    bool hasFailed() const { return m_failed; }
+
+signals:
+    void playbackFailed();
+
+protected:
+    friend class KTBaseViewController;
+    KTPreviewVideoViewController() = default;
+    ~KTPreviewVideoViewController() override;
+    void layoutViews() override;
+    void tellDelegateAfterBack() override;
+    void willGoBack() override;
+
+private:
+    void fail();
+    void updateControls();
+
+    QString m_url;
+    QString m_lessonName;
+    KTWeakDelegate<KTPreviewVideoViewControllerDelegate> m_delegate;
+    QPointer<QMediaPlayer> m_player;
+    QPointer<QAudioOutput> m_audio;
+    QPointer<KTVideoSurface> m_playerView;
+    QPointer<QWidget> m_controls;
+    QPointer<KTButton> m_playButton;
+    QPointer<QSlider> m_slider;
+    QPointer<QLabel> m_timeLabel;
+    QPointer<QLabel> m_failureLabel;
+    bool m_failed = false;
+};
