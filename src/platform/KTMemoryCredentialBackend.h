@@ -3,8 +3,8 @@
 #include "KTCredentialBackend.h"
 #include "KTDispatch.h"
 
-#include <QCoreApplication>
 #include <QHash>
+#include <QObject>
 
 // A credential backend held in memory, for tests and demos. `available` false behaves
 // like a desktop without a Secret Service.
@@ -39,7 +39,8 @@ private:
     void finishLater(std::function<void()> apply, Done done)
     {
         const bool available = m_available;
-        KTDispatch::async(QCoreApplication::instance(), [apply = std::move(apply), done = std::move(done), available] {
+        // Tied to this backend: a replaced backend finishes nothing (it is gone with its values).
+        KTDispatch::async(&m_pending, [apply = std::move(apply), done = std::move(done), available] {
             if (available)
                 apply();
             if (done)
@@ -47,4 +48,5 @@ private:
         });
     }
     bool m_available;
+    QObject m_pending;
 };
