@@ -367,10 +367,14 @@ void KTLoginViewController::viewDidLoad()
 
 bool KTLoginViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_formScrollView && watched == m_formScrollView->viewport()) {
-        if (event->type() == QEvent::Wheel)
+    // Only these two are looked at: the viewport also reports events while the scroll area
+    // around it is being destroyed, when the scroll area must not be touched any more.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Wheel || type == QEvent::Resize) && m_formScrollView
+        && watched == m_formScrollView->viewport()) {
+        if (type == QEvent::Wheel)
             return true;
-        if (event->type() == QEvent::Resize && m_formDocumentView) {
+        if (m_formDocumentView) {
             const QSize size = m_formScrollView->viewport()->size();
             m_formDocumentView->resize(2 * size.width(), size.height());
             m_formScrollView->horizontalScrollBar()->setValue(int(loginSwitchView()->currentIndex()) * size.width());

@@ -4,6 +4,7 @@
 #include "KTUpdateProgressIndicator.h"
 #include "platform/KTPlacement.h"
 #include "platform/KTTerminate.h"
+#include "platform/KTUnplacedViews.h"
 #include "platform/KTWorkspace.h"
 #include "shell/KTBundle.h"
 #include "shell/KTButtonCustom.h"
@@ -53,6 +54,13 @@ KTUpdateDownloadBaseViewController::KTUpdateDownloadBaseViewController(const QUr
     m_startTimer.setSingleShot(true);
     m_startTimer.setInterval(kStartDelayMs);
     connect(&m_startTimer, &QTimer::timeout, this, &KTUpdateDownloadBaseViewController::downloadVersion);
+}
+
+KTUpdateDownloadBaseViewController::~KTUpdateDownloadBaseViewController()
+{
+    KTDeleteUnplacedViews(m_containerView, m_topView, m_bottomView, m_lineLongView, m_lineShortView, m_logoView,
+                          m_btnCancel, m_indicatorView, m_progressIndicator, m_txtValue, m_txtErr, m_btnReDownload,
+                          m_clickCatcher);
 }
 
 QString KTUpdateDownloadBaseViewController::progressText(double percent)

@@ -59,6 +59,7 @@ public:
 
 protected:
     KTUpdateDownloadBaseViewController(const QUrl &url, int type);
+    ~KTUpdateDownloadBaseViewController() override;
 
     virtual bool isSheet() const = 0;
     // What Cancel does beyond stopping the download.

@@ -3,6 +3,7 @@
 #include "KTUpdateCardPlacement.h"
 #include "platform/KTPlacement.h"
 #include "platform/KTTerminate.h"
+#include "platform/KTUnplacedViews.h"
 #include "shell/KTBundle.h"
 #include "shell/KTButtonCustom.h"
 #include "shell/KTImage.h"
@@ -41,6 +42,12 @@ KTUpdateInfoBaseViewController::KTUpdateInfoBaseViewController(const QString &ve
                                                                const QUrl &url)
     : m_version(version), m_des(des), m_type(type), m_url(url)
 {
+}
+
+KTUpdateInfoBaseViewController::~KTUpdateInfoBaseViewController()
+{
+    KTDeleteUnplacedViews(m_containerView, m_txtTitle, m_txtDes, m_scrollView, m_btnUpdate, m_btnCancel, m_closeDisc,
+                          m_closeButton, m_clickCatcher);
 }
 
 QString KTUpdateInfoBaseViewController::notesText(const QString &version, const QString &des)

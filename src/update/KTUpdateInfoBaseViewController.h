@@ -48,6 +48,7 @@ public:
 
 protected:
     KTUpdateInfoBaseViewController(const QString &version, const QString &des, int type, const QUrl &url);
+    ~KTUpdateInfoBaseViewController() override;
 
     // The view the card goes into, and where in it: the content view itself (window) or a
     // centred card on a backdrop (sheet).

@@ -395,7 +395,8 @@ private slots:
         press(sendButton());
         // Usable again at once after every failure.
         QTRY_VERIFY(sendButton()->isEnabled());
-        QTest::qWait(100);
+        // Every reply of the flow has been handled: nothing more is sent or shown.
+        QTRY_VERIFY(hvtest::restIdle());
         QCOMPARE(accounttest::toasts(), toasts);
         QCOMPARE(requests(*m_school, "GET", "^/account/api/v1/user$").size(), lookups);
         QCOMPARE(requests(*m_school, "POST", "^/account/api/v1/captchas$").size(), captchas);

@@ -2,7 +2,9 @@
 #include "account/KTLoginSwitchView.h"
 #include "shell/KTLanguageManager.h"
 
+#include <QAbstractAnimation>
 #include <QPushButton>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -44,6 +46,12 @@ class TestLoginSwitchView : public QObject {
         QVERIFY(std::abs(t.width() - b.width() / 2.0) <= 1);
         QVERIFY(std::abs(t.center().x() - b.center().x()) <= 1);
         QVERIFY(std::abs(t.top() - (b.bottom() + 1 + 5.5)) <= 1);
+    }
+    bool sliding() const
+    {
+        const auto animations = m_view->findChildren<QAbstractAnimation *>();
+        return std::any_of(animations.cbegin(), animations.cend(),
+                           [](const QAbstractAnimation *a) { return a->state() == QAbstractAnimation::Running; });
     }
 
 private slots:
@@ -90,13 +98,14 @@ private slots:
         QVERIFY(!buttons.at(0)->font().bold());
         QCOMPARE(buttons.at(0)->font().pixelSize(), 12);
         QTRY_VERIFY(m_view->tipView()->geometry().center().x() > buttons.at(1)->x());
-        QTest::qWait(KTLoginSwitchView::kSwitchDuration + 50);
+        QTRY_VERIFY(!sliding());
         verifyUnder(m_view->tipView(), buttons.at(1));
         QCOMPARE(m_delegate->indexes, QList<long>{1});
 
         QTest::mouseClick(buttons.at(0), Qt::LeftButton);
         QCOMPARE(m_delegate->indexes, (QList<long>{1, 0}));
-        QTest::qWait(KTLoginSwitchView::kSwitchDuration + 50);
+        QVERIFY(sliding());
+        QTRY_VERIFY(!sliding());
         verifyUnder(m_view->tipView(), buttons.at(0));
     }
 

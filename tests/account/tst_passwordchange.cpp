@@ -164,7 +164,7 @@ private slots:
         // A failing check sends nothing.
         if (!key.isEmpty()) {
             m_screen->submitPwds();
-            QTest::qWait(50);
+            QVERIFY(hvtest::restIdle());
             QVERIFY(changes().isEmpty());
         }
     }
@@ -189,7 +189,7 @@ private slots:
         // A changed password is never sent a second time.
         if (m_screen) {
             m_screen->submitPwds();
-            QTest::qWait(50);
+            QVERIFY(hvtest::restIdle());
         }
         QCOMPARE(changes().size(), 1);
     }

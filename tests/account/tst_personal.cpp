@@ -213,7 +213,7 @@ private slots:
         *m_updateReply = QByteArray();
         *m_updateStatus = 503;
         appearAgain();
-        QTest::qWait(100);
+        QTRY_VERIFY(m_school->update().allServed(kCheckPath));
         QVERIFY(m_screen->checkVersionButton()->isVisible());
         QCOMPARE(m_screen->type(), 1);
 
@@ -231,7 +231,7 @@ private slots:
     {
         *m_updateStatus = 500;
         appearAgain();
-        QTest::qWait(100);
+        QTRY_VERIFY(m_school->update().allServed(kCheckPath));
         // Pushed fresh while the server cannot answer.
         stack()->popViewController();
         QTRY_VERIFY(m_screen.isNull());
@@ -239,7 +239,7 @@ private slots:
         stack()->pushViewController(m_screen);
         QTRY_VERIFY(m_screen->isAppeared());
         QTRY_COMPARE(checks(), 3);
-        QTest::qWait(100);
+        QTRY_VERIFY(m_school->update().allServed(kCheckPath));
         QVERIFY(!m_screen->checkVersionButton()->isVisible());
         QVERIFY(!m_screen->versionTipTextField()->isVisible());
         QCOMPARE(m_screen->type(), 0);
@@ -330,7 +330,7 @@ private slots:
         name->clear();
         m_screen->submitUserName();
         QCOMPARE(name->text(), QStringLiteral("林小海"));
-        QTest::qWait(50);
+        QVERIFY(hvtest::restIdle());
         QVERIFY(nicknameRequests().isEmpty());
 
         m_school->rest().routeFirst("PUT", kUserPath, [](const HttpRequest &) {
@@ -387,9 +387,11 @@ private slots:
         QCOMPARE(alert->subTitleTextField()->text(),
                  japanese ? QStringLiteral("ログアウトしますか?")
                           : KTLocalizedString("QUIT_CONFIRM") + u' ' + QGuiApplication::applicationDisplayName() + u'?');
-        // Cancel leaves everything as it was.
+        // Cancel leaves everything as it was, once the alert has gone too.
+        QPointer<KTAlertViewController> asked = alert;
         alert->cancelButton()->click();
-        QTest::qWait(50);
+        QTRY_VERIFY(asked.isNull());
+        QVERIFY(hvtest::restIdle());
         QCOMPARE(stack()->topViewController(), m_screen.data());
         QVERIFY(KTPreferences::sharedInstance().contains("user_id"));
         QVERIFY(!storedToken().isEmpty());

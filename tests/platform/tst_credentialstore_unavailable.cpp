@@ -51,7 +51,8 @@ private slots:
     {
         KTCredentialStore &store = KTCredentialStore::sharedInstance();
         store.setToken(QStringLiteral("tok-offline-9e2b"));
-        QTest::qWait(50);
+        // Whatever the store tried to write has been tried.
+        QVERIFY(store.waitForPendingWrites());
         QCOMPARE(hvtest::filesContaining("tok-offline-9e2b"), QStringList());
         // qtkeychain's plain-text fallback would live in the default QSettings file.
         QVERIFY(!QFile::exists(QSettings(QStringLiteral("harborvale")).fileName()));

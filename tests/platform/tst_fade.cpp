@@ -3,8 +3,29 @@
 #include "platform/KTLiveResizeTracker.h"
 #include "platform/KTOverlay.h"
 
+#include <QAbstractAnimation>
 #include <QGraphicsOpacityEffect>
 #include <QPointer>
+#include <QResizeEvent>
+
+namespace {
+
+// The size of the last resize event a widget received.
+class ResizeWatcher : public QObject {
+public:
+    explicit ResizeWatcher(QWidget *widget) { widget->installEventFilter(this); }
+    QSize delivered;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            delivered = static_cast<QResizeEvent *>(event)->size();
+        return false;
+    }
+};
+
+} // namespace
 
 class TestFade : public QObject {
     Q_OBJECT
@@ -40,9 +61,12 @@ private slots:
         int first = 0;
         int second = 0;
         KTFade::fadeOut(&w, 200, [&] { ++first; });
+        QPointer<QAbstractAnimation> replaced = w.findChild<QAbstractAnimation *>();
+        QVERIFY(replaced);
         KTFade::fadeIn(&w, 50, [&] { ++second; });
+        // The replaced fade is gone at once, so its completion can never run.
+        QVERIFY(replaced.isNull());
         QTRY_COMPARE(second, 1);
-        QTest::qWait(250);
         QCOMPARE(first, 0);
     }
 
@@ -51,8 +75,11 @@ private slots:
         auto *w = new QWidget;
         bool done = false;
         KTFade::fadeOut(w, 50, [&] { done = true; });
+        QPointer<QAbstractAnimation> fade = w->findChild<QAbstractAnimation *>();
+        QVERIFY(fade);
         delete w;
-        QTest::qWait(120);
+        // The fade went with the widget: nothing is left that could run the completion.
+        QVERIFY(fade.isNull());
         QVERIFY(!done);
     }
 
@@ -105,9 +132,11 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(started.count(), 0); // the first show is no live resize
+        ResizeWatcher resizes(&window);
         for (int i = 1; i <= 5; ++i) {
             window.resize(300 + 10 * i, 200 + 10 * i);
-            QTest::qWait(10);
+            // One resize after the other, as a drag delivers them.
+            QTRY_COMPARE(resizes.delivered, QSize(300 + 10 * i, 200 + 10 * i));
         }
         QTRY_COMPARE(started.count(), 1);
         QVERIFY(tracker.isResizing());

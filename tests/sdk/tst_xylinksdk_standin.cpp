@@ -145,8 +145,8 @@ private slots:
         setStartOutcome(outcome);
         bool started = false;
         sdk->initWithSettings(XYSettings::sharedXYSettings(), [&] { started = true; });
+        // Nothing is left to deliver that could still report the start.
         QVERIFY(flush());
-        QTest::qWait(20);
         QVERIFY(!started);
         QVERIFY(!isStarted());
     }

@@ -77,12 +77,14 @@ class TestAppDelegate : public QObject {
         return c ? QString::fromLatin1(c->metaObject()->className()) : QString();
     }
 
-    // Waits for `className` to be current, then a little longer to see that it stays.
+    // Waits for `className` to be current, then until every reply and SDK report that could
+    // still change the window has been handled, to see that it stays.
     bool settlesOn(const QString &className)
     {
         if (!QTest::qWaitFor([&] { return currentClass() == className; }, 8000))
             return false;
-        QTest::qWait(300);
+        if (!QTest::qWaitFor([&] { return hvtest::restIdle() && XYLinkSDKScript::pendingDeliveries() == 0; }, 8000))
+            return false;
         return currentClass() == className
             && KTCurrentWindow::currentWindowController() == m_delegate->currentWindowController()
             && m_delegate->currentWindowController()->window()->isVisible();
@@ -130,7 +132,8 @@ private slots:
     {
         m_delegate.reset();
         KTCurrentWindow::setCurrentWindowController(nullptr);
-        QTest::qWait(50);
+        // Windows and screens the delegate let go of are deleted before the school goes.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_school.reset();
         KTReachability::sharedInstance().setOverride(std::nullopt);
     }

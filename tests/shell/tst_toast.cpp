@@ -5,6 +5,7 @@
 #include "shell/KTMainWindowController.h"
 #include "shell/KTToast.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 
@@ -33,6 +34,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(controller.mainWindow()));
         QWidget *host = controller.mainViewController()->view();
 
+        QElapsedTimer shown;
+        shown.start();
         KTToast::show(QStringLiteral("Saved"));
         QCOMPARE(toasts(host).size(), 1);
         QPointer<QWidget> box = toasts(host).first();
@@ -47,11 +50,10 @@ private slots:
         QVERIFY((box->geometry().center() - host->rect().center()).manhattanLength() <= 2);
         QVERIFY(box->isVisible());
 
-        // Still fully there before the fade begins, gone once it has ended (2.8 s in all).
-        QTest::qWait(500);
-        QVERIFY(box);
+        // Fully there until the fade begins after the hold, gone once it has ended (2.8 s in all).
         QCOMPARE(box->graphicsEffect(), nullptr);
         QTRY_VERIFY(box && box->graphicsEffect());
+        QVERIFY2(shown.elapsed() >= KTToast::kHoldMs, qPrintable(QString::number(shown.elapsed())));
         QTRY_VERIFY_WITH_TIMEOUT(box.isNull(), 3500);
         KTCurrentWindow::setCurrentWindowController(nullptr);
     }

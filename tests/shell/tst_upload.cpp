@@ -320,7 +320,9 @@ private slots:
         QCOMPARE(done, 1);
         QTRY_COMPARE(m_server->requestsTo("/api/v1/upload").size(), 1);
         delete screen;
-        QTest::qWait(400);
+        // The upload has had its reply and let go of its callbacks: they can never run now.
+        QTRY_VERIFY(m_server->allServed());
+        QTRY_COMPARE(o.use_count(), 1);
         QVERIFY(o->events.isEmpty());
     }
 };

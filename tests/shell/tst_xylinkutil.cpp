@@ -79,7 +79,8 @@ private slots:
 
         QTRY_COMPARE(started, 1);
         QVERIFY(isStarted());
-        QTest::qWait(200); // past the bound: the block does not run a second time
+        // Past the bound, whose timer could run the block a second time.
+        QVERIFY(hvtest::waitPastTimers(fresh.startTimeout()));
         QCOMPARE(started, 1);
         KTSettings::sharedInstance().xylinkExtId.clear();
     }
@@ -103,7 +104,8 @@ private slots:
         QCOMPARE(started, 0);
         QTRY_COMPARE(started, 1);
         QVERIFY(!isStarted());
-        QTest::qWait(100);
+        // The bound ran the block; the SDK has nothing left to report that could run it again.
+        QVERIFY(flush());
         QCOMPARE(started, 1);
     }
 

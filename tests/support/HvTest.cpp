@@ -1,7 +1,10 @@
 #include "HvTest.h"
 
+#include "shell/KTNetAPIClientManager.h"
+
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 namespace hvtest {
 
@@ -29,6 +32,25 @@ void isolateEnvironment()
 QString settingsPath()
 {
     return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/harborvale/settings.ini");
+}
+
+bool restIdle()
+{
+    const KTNetAPIClient *client = KTNetAPIClientManager::sharedInstance().defaultClient();
+    return !client || client->pendingRequests() == 0;
+}
+
+bool waitPastTimers(int ms)
+{
+    // Timers of one thread fire in the order they fall due; a precise timer that falls due
+    // after the latest moment any of those may fire comes after all of them.
+    bool fired = false;
+    QTimer marker;
+    marker.setSingleShot(true);
+    marker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&marker, &QTimer::timeout, [&fired] { fired = true; });
+    marker.start(ms + ms / 20 + 1);
+    return QTest::qWaitFor([&fired] { return fired; }, 2 * ms + 10000);
 }
 
 } // namespace hvtest

@@ -265,7 +265,7 @@ private slots:
         QVERIFY(lastReady().isEmpty());
         QCOMPARE(m_received->size(), 1);
         QVERIFY(!m_loader->isLoading());
-        QTest::qWait(50);
+        QVERIFY(hvtest::restIdle());
         QVERIFY(m_fixture.sent(kPreviewPath).isEmpty());
         QVERIFY(m_fixture.sent(kHomeworkListPath).isEmpty());
     }
@@ -281,7 +281,7 @@ private slots:
         m_loader->requestLessons(inDays(1));
         QTRY_COMPARE(m_ready->size(), 2);
         QTRY_COMPARE(m_fixture.sent(kLessonsPath).size(), 2);
-        QTest::qWait(400); // past the late reply
+        QTRY_VERIFY(hvtest::restIdle()); // past the late reply
         QCOMPARE(m_received->size(), 1);
         const QList<qint64> tomorrow{kLessonTomorrowMorning, kLessonTomorrowAfternoon};
         QCOMPARE(idsOf(m_received->first().at(0).value<KTLessonList>()), tomorrow);
@@ -305,7 +305,7 @@ private slots:
         QTRY_COMPARE(m_fixture.sent(kHomeworkListPath).size(), 1);
         m_loader->requestLessons(inDays(1));
         QTRY_COMPARE(m_ready->size(), 2);
-        QTest::qWait(400);
+        QTRY_VERIFY(hvtest::restIdle()); // past the late attachments
         QCOMPARE(m_ready->size(), 2);
         for (const QList<QVariant> &args : std::as_const(*m_ready))
             QCOMPARE(idsOf(args.at(0).value<KTLessonList>()),
@@ -353,7 +353,7 @@ private slots:
         // The new lessons show, without what could not be fetched.
         QTRY_COMPARE(m_ready->size(), 1);
         QTRY_VERIFY(!m_loader->isLoading());
-        QTest::qWait(50);
+        QTRY_VERIFY(hvtest::restIdle());
         QCOMPARE(m_ready->size(), 1);
         QCOMPARE(m_failed->size(), 0);
         const KTLessonList ready = lastReady();
@@ -402,7 +402,7 @@ private slots:
         });
         m_loader->requestDayCounts(QDateTime::currentDateTime());
         QTRY_COMPARE(m_fixture.sent(kLessonsPath).size(), 7);
-        QTest::qWait(100);
+        QTRY_VERIFY(hvtest::restIdle());
         QCOMPARE(counts.size(), 0);
     }
 };

@@ -246,8 +246,9 @@ private slots:
         }
         if (!opens.isEmpty())
             QTRY_COMPARE(m_made.size(), 1);
-        QTest::qWait(20);
+        // Nothing is left that could still open a screen.
         QVERIFY(!router()->isProbePending());
+        QVERIFY(hvtest::restIdle());
 
         // The probe: a plain GET of the one playlist, without the REST service's headers.
         const QList<fake::HttpRequest> asked = hls().requests();
@@ -298,7 +299,8 @@ private slots:
         router()->setClock({});
         router()->lessonButton(l);
         if (screen.isEmpty()) {
-            QTest::qWait(100);
+            QVERIFY(!router()->isProbePending());
+            QVERIFY(hvtest::restIdle());
             QCOMPARE(stack()->viewControllers().size(), 1);
             return;
         }
@@ -350,7 +352,7 @@ private slots:
 
         // The late answer does not open the stream over the personal centre.
         QTRY_COMPARE(probes.size(), 1);
-        QTest::qWait(50);
+        QVERIFY(!router()->isProbePending());
         QCOMPARE(hls().requests().size(), 1);
         QCOMPARE(stack()->viewControllers().size(), 2);
         QCOMPARE(topName(), QStringLiteral("KTPersonalViewController"));
@@ -471,7 +473,7 @@ private slots:
             router()->homeworkButton(l);
             QTRY_COMPARE(m_fixture.sent(kHomeworkDetailPath).size(), press);
             QTRY_COMPARE(l->homeworkModel()->title(), QStringLiteral("fetched"));
-            QTest::qWait(50);
+            QTRY_VERIFY(hvtest::restIdle());
             QCOMPARE(topName(), opens ? QStringLiteral("KTHomeworkViewController") : QString());
             if (opens)
                 return;
@@ -508,7 +510,7 @@ private slots:
         router()->homeworkButton(l);
         // The network layer may send a GET once more after a dropped connection.
         QTRY_VERIFY(!m_fixture.sent(kHomeworkDetailPath).isEmpty());
-        QTest::qWait(150);
+        QTRY_VERIFY(hvtest::restIdle());
         const QList<QWidget *> toasts = host->findChildren<QWidget *>(QStringLiteral("KTToast"));
         QCOMPARE(toasts.size(), toast ? 1 : 0);
         if (toast)

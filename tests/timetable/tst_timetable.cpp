@@ -288,8 +288,9 @@ private slots:
         m_screen->dateSelectChanged(outside.startOfDay());
         QCOMPARE(m_screen->dateView()->currentIndex(), qint64(-1));
         waitForDay(outside);
-        // No counts for a picked day.
-        QTest::qWait(KTLessonViewController::kDateCountsDelayMs + 200);
+        // No counts for a picked day: past the delay the counts would follow, nothing went out.
+        QVERIFY(hvtest::waitPastTimers(KTLessonViewController::kDateCountsDelayMs));
+        QTRY_VERIFY(hvtest::restIdle());
         QCOMPARE(m_fixture.sent(kLessonsPath).size(), 1);
     }
 

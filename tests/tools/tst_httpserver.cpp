@@ -68,9 +68,11 @@ private slots:
         });
         socket->write("GET /fast HTTP/1.1\r\nHost: x\r\n\r\n");
         socket->flush();
-        QTest::qWait(50);
-        QVERIFY(got.isEmpty());
+        // Received, and held back.
+        QTRY_COMPARE(server->requests().size(), 1);
+        QCOMPARE(server->servedCount(), 0);
         QTRY_VERIFY(got.endsWith("hooked"));
+        QCOMPARE(server->servedCount(), 1);
         QVERIFY(got.contains("Content-Length: 6\r\n"));
 
         got.clear();
@@ -81,10 +83,13 @@ private slots:
 
     void chunkedBodyIsJoined()
     {
-        socket->write("POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n");
+        const QByteArray start = "POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n";
+        socket->write(start);
         socket->flush();
-        QTest::qWait(30);
-        QVERIFY(got.isEmpty());
+        // The server has read the first chunk and waits for the rest.
+        QTRY_COMPARE(server->bytesRead(), qint64(start.size()));
+        QVERIFY(server->requests().isEmpty());
+        QCOMPARE(server->servedCount(), 0);
         socket->write("A;ext=1\r\n0123456789\r\n0\r\nX-Trailer: y\r\n\r\n");
         QTRY_VERIFY(got.endsWith("abc0123456789"));
         QVERIFY(got.contains("Content-Length: 13\r\n"));
@@ -113,6 +118,33 @@ private slots:
         QVERIFY2(got.startsWith(answerStart), got.constData());
         if (answerStart.isEmpty())
             QVERIFY(got.isEmpty());
+        // A hang-up is the request's answer too.
+        QCOMPARE(server->servedCount(), 1);
+        QVERIFY(server->allServed());
+    }
+
+    // What tests wait for before checking that a reply changed nothing: every request has
+    // been answered, hung up on, or dropped with a connection the client closed first.
+    void servedCountsEveryRequestOnce()
+    {
+        socket->write("GET /slow HTTP/1.1\r\n\r\nGET /fast HTTP/1.1\r\n\r\n");
+        QTRY_COMPARE(server->requests().size(), 2);
+        // The fast answer waits behind the slow one.
+        QCOMPARE(server->servedCount(), 0);
+        QVERIFY(!server->allServed());
+        QTRY_VERIFY(server->allServed());
+        QCOMPARE(server->servedCountTo("/slow"), 1);
+        QCOMPARE(server->servedCountTo("/fast"), 1);
+
+        socket->write("GET /slow HTTP/1.1\r\n\r\nGET /hang HTTP/1.1\r\n\r\nGET /fast HTTP/1.1\r\n\r\n");
+        QTRY_COMPARE(server->requests().size(), 5);
+        socket->abort();
+        QTRY_VERIFY(server->allServed());
+        QCOMPARE(server->servedCount(), 5);
+        QCOMPARE(server->servedCountTo("/slow"), 2);
+
+        server->clearRequests();
+        QCOMPARE(server->servedCount(), 0);
     }
 
     void headAndOverrides()

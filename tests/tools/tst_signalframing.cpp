@@ -143,7 +143,9 @@ private slots:
         const QByteArray join = Framing::encode(object(R"({"SignalInit":{"event":"INIT","req":{"roomid":"1"}}})"));
         first.write(join.left(1));
         first.flush();
-        QTest::qWait(20);
+        // The server has the first byte alone before the rest comes.
+        QTRY_COMPARE(server.bytesRead(), qint64(1));
+        QVERIFY(server.received().isEmpty());
         first.write(join.mid(1) + Framing::frame("garbage") + Framing::encode(object(R"({"Heartbeat":{"ping":"ping"}})")));
         QTRY_COMPARE(server.received().size(), 3);
         QVERIFY(server.received(1)[0].valid);

@@ -236,7 +236,8 @@ private slots:
         auto context = std::make_unique<QObject>();
         auto o = check(context.get());
         context.reset();
-        QTest::qWait(400);
+        // The check has let go of its callbacks: they can never run now.
+        QTRY_COMPARE(o.use_count(), 1);
         QVERIFY(!o->finished());
     }
 };

@@ -18,6 +18,7 @@
 #include "update/KTUpdateViewController.h"
 #include "update/KTUpdateWindowController.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <XYLinkSDK/XYLinkSDKScript.h>
 #include <memory>
@@ -255,6 +256,14 @@ private slots:
         QVERIFY(big.size() > 256);
         const QString name = QStringLiteral("harborvale_1.1.0_all.deb");
         m_served.insert(name, {big, 200, 0, false});
+        QElapsedTimer built;
+        built.start();
+        qint64 askedAfter = -1;
+        QObject scope;
+        connect(m_server.get(), &fake::HttpServer::requestReceived, &scope, [&](const HttpRequest &r) {
+            if (askedAfter < 0 && r.path.startsWith(QLatin1String("/packages/")))
+                askedAfter = built.elapsed();
+        });
 
         std::unique_ptr<KTUpdateWindowController> win;
         std::unique_ptr<KTMainWindowController> main;
@@ -273,10 +282,12 @@ private slots:
             vc = win->updateVC();
         }
         QCOMPARE(vc->state(), State::Waiting);
-        QTest::qWait(200);
-        QCOMPARE(packageRequests(), 0);
         QTRY_COMPARE(m_quits, 1);
         QCOMPARE(packageRequests(), 1);
+        // The package was asked for only after the start delay (which Qt's coarse timer may
+        // end up to 5 % early).
+        const int delay = KTUpdateDownloadBaseViewController::kStartDelayMs;
+        QVERIFY2(askedAfter >= delay * 95 / 100, qPrintable(QString::number(askedAfter)));
         QCOMPARE(vc->state(), State::Finished);
         QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(downloaded(name))});
         QCOMPARE(fileBytes(downloaded(name)), big);
@@ -322,7 +333,7 @@ private slots:
         QCOMPARE(vc->btnReDownload()->parentWidget(), vc->bottomView());
         QVERIFY(!vc->btnReDownload()->isHidden());
         QCOMPARE(vc->btnReDownload()->geometry(), QRect(204, 96, 96, 36));
-        QTest::qWait(100);
+        // The verdict is in: nothing is left that could open the package or quit.
         QCOMPARE(m_opened, QList<QUrl>());
         QCOMPARE(m_quits, 0);
         QCOMPARE(fileBytes(downloaded(name)), QByteArray("the user's own file\n"));
@@ -430,9 +441,11 @@ private slots:
             win = window(name, type);
             vc = win->updateVC();
         }
-        QTest::qWait(100);
+        QCOMPARE(vc->state(), State::Waiting); // still in the first half second
         QTest::mouseClick(vc->btnCancel(), Qt::LeftButton);
-        QTest::qWait(900);
+        // Past the moment the first attempt would have begun: none has.
+        QVERIFY(hvtest::waitPastTimers(KTUpdateDownloadBaseViewController::kStartDelayMs));
+        QVERIFY(vc.isNull() || !vc->downloadTask());
         QCOMPARE(packageRequests(), 0);
         QCOMPARE(m_opened, QList<QUrl>());
         QCOMPARE(m_quits, quits);
@@ -467,7 +480,8 @@ private slots:
         QVERIFY(delegate.hasStartedNoUpdateFlow());
         QTest::mouseClick(vc->btnCancel(), Qt::LeftButton);
         QCOMPARE(XYLinkSDKScript::recordedCalls(QStringLiteral("initWithSettings")).size(), 1);
-        QTest::qWait(1200);
+        // The late package has been sent, or dropped with the cancelled transfer.
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->allServed(), 5000);
         QCOMPARE(m_opened, QList<QUrl>());
         QCOMPARE(m_quits, 0);
         QVERIFY(!QFile::exists(downloaded(name)));

@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <XYLinkSDK/XYLinkSDKScript.h>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -240,10 +241,10 @@ private slots:
         QCOMPARE(sheet->containerView()->geometry().center(), sheet->contentView()->rect().center());
         QCOMPARE(sheet->presentingViewController(), main->mainViewController());
 
-        // A click beside the card does nothing.
+        // A click beside the card does nothing: no dismissal is asked for.
         QTest::mouseClick(sheet->contentView(), Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::qWait(500);
-        QVERIFY(sheet);
+        const auto &shown = main->mainViewController()->presentedViewControllers();
+        QVERIFY(std::find(shown.cbegin(), shown.cend(), sheet.data()) != shown.cend());
         QVERIFY(sheet->view()->isVisible());
         QCOMPARE(delegate.calls, 0);
     }

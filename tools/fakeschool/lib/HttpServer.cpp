@@ -4,6 +4,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+#include <utility>
+
 namespace fake {
 
 namespace {
@@ -116,13 +119,37 @@ QList<HttpRequest> HttpServer::requestsTo(const QString &pathRegex) const
     return out;
 }
 
+int HttpServer::servedCountTo(const QString &pathRegex) const
+{
+    const QRegularExpression re(QStringLiteral("^") + pathRegex + QStringLiteral("$"));
+    return int(std::count_if(m_servedPaths.cbegin(), m_servedPaths.cend(),
+                             [&re](const QString &path) { return re.match(path).hasMatch(); }));
+}
+
+bool HttpServer::allServed(const QString &pathRegex) const
+{
+    return servedCountTo(pathRegex) >= requestsTo(pathRegex).size();
+}
+
+void HttpServer::noteServed(const QString &path)
+{
+    m_servedPaths.append(path);
+    emit served(path);
+}
+
 void HttpServer::onConnection()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
         socket->setParent(this);
         m_connections.insert(socket, Connection{});
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            m_connections.remove(socket);
+            const auto it = m_connections.constFind(socket);
+            if (it != m_connections.constEnd()) {
+                const QList<Pending> dropped = it->pending;
+                m_connections.remove(socket);
+                for (const Pending &p : dropped)
+                    noteServed(p.path);
+            }
             socket->deleteLater();
         });
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
@@ -240,7 +267,9 @@ void HttpServer::onReadyRead(QTcpSocket *socket)
     auto it = m_connections.find(socket);
     if (it == m_connections.end())
         return;
-    it->buffer += socket->readAll();
+    const QByteArray bytes = socket->readAll();
+    m_bytesRead += bytes.size();
+    it->buffer += bytes;
     for (;;) {
         it = m_connections.find(socket);
         if (it == m_connections.end() || it->closing)
@@ -264,7 +293,7 @@ void HttpServer::onReadyRead(QTcpSocket *socket)
             HttpResponse error = HttpResponse::json(R"({"code":)" + QByteArray::number(status)
                                                     + R"(,"data":null,"msg":")" + httpReasonPhrase(status) + R"("})",
                                                     status);
-            it->pending.append(Pending{it->nextSeq++, true, false, true, error});
+            it->pending.append(Pending{it->nextSeq++, true, false, true, error, {}});
             flush(socket);
             return;
         }
@@ -273,7 +302,7 @@ void HttpServer::onReadyRead(QTcpSocket *socket)
         const QByteArray connection = req.header("connection").toLower();
         const bool close = version == "HTTP/1.0" ? !connection.contains("keep-alive") : connection.contains("close");
         const quint64 seq = it->nextSeq++;
-        it->pending.append(Pending{seq, false, req.method == "HEAD", close, {}});
+        it->pending.append(Pending{seq, false, req.method == "HEAD", close, {}, req.path});
         if (close)
             it->closing = true;
 
@@ -321,7 +350,12 @@ void HttpServer::flush(QTcpSocket *socket)
         const Pending p = it->pending.takeFirst();
         const HttpResponse &resp = p.response;
         if (resp.hangUp) {
-            it->closing = true;
+            // Whatever else is pending on the connection goes with it.
+            const QList<Pending> dropped = std::exchange(it->pending, {});
+            m_connections.remove(socket);
+            noteServed(p.path);
+            for (const Pending &d : dropped)
+                noteServed(d.path);
             socket->abort();
             return;
         }
@@ -344,10 +378,14 @@ void HttpServer::flush(QTcpSocket *socket)
             out += resp.body;
         socket->write(out);
         if (p.close) {
-            it->pending.clear();
+            const QList<Pending> dropped = std::exchange(it->pending, {});
+            noteServed(p.path);
+            for (const Pending &d : dropped)
+                noteServed(d.path);
             socket->disconnectFromHost();
             return;
         }
+        noteServed(p.path);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QTcpServer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -76,7 +77,23 @@ public:
 
     const QList<HttpRequest> &requests() const { return m_requests; }
     QList<HttpRequest> requestsTo(const QString &pathRegex) const;
-    void clearRequests() { m_requests.clear(); }
+    // Forgets the requests and what was served.
+    void clearRequests()
+    {
+        m_requests.clear();
+        m_servedPaths.clear();
+    }
+
+    // Requests that have had their answer: written out, hung up on, or dropped because the
+    // client closed the connection first (no answer can reach it any more). A test that checks
+    // that the client did NOT do something waits until the reply that could have made it do
+    // so has been served. Paths match the whole of `pathRegex`, as in requestsTo.
+    int servedCount() const { return int(m_servedPaths.size()); }
+    int servedCountTo(const QString &pathRegex) const;
+    // Every request received on paths matching `pathRegex` has been served.
+    bool allServed(const QString &pathRegex = QStringLiteral(".*")) const;
+    // Bytes read from all clients so far (tests of partial requests wait for them).
+    qint64 bytesRead() const { return m_bytesRead; }
 
     // Open client connections (kept-alive ones included).
     int connectionCount() const { return int(m_connections.size()); }
@@ -86,6 +103,7 @@ public:
 
 signals:
     void requestReceived(const fake::HttpRequest &request);
+    void served(const QString &path);
 
 private:
     struct Route {
@@ -99,6 +117,7 @@ private:
         bool head = false;
         bool close = false;
         HttpResponse response;
+        QString path; // of the request, for servedCountTo
     };
     struct Connection {
         QByteArray buffer;
@@ -114,12 +133,15 @@ private:
     Parse parseOne(Connection &c, HttpRequest &req, QByteArray &version, bool &wantsContinue) const;
     void answer(QTcpSocket *socket, quint64 seq, const HttpResponse &response);
     void flush(QTcpSocket *socket);
+    void noteServed(const QString &path);
     HttpResponse dispatch(HttpRequest &request);
 
     QTcpServer m_server;
     QList<Route> m_routes;
     ResponseHook m_responseHook;
     QList<HttpRequest> m_requests;
+    QStringList m_servedPaths;
+    qint64 m_bytesRead = 0;
     QHash<QTcpSocket *, Connection> m_connections;
     qsizetype m_maxBodySize = 256 * 1024 * 1024;
 };

@@ -102,7 +102,9 @@ void SignalServer::onReadyRead(int connection)
     auto it = m_sockets.find(connection);
     if (it == m_sockets.end())
         return;
-    const QList<QByteArray> payloads = it->framing.feed(it->socket->readAll());
+    const QByteArray bytes = it->socket->readAll();
+    m_bytesRead += bytes.size();
+    const QList<QByteArray> payloads = it->framing.feed(bytes);
     for (const QByteArray &payload : payloads) {
         SignalMessage m;
         m.connection = connection;

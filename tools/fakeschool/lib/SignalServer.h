@@ -45,6 +45,8 @@ public:
     // the client's own "SignalInit"/"SignalOpt"/"Heartbeat" wrappers) is `kind`.
     QList<QJsonObject> messagesOfKind(const QString &kind) const;
     void clearReceived() { m_received.clear(); }
+    // Bytes read from all connections so far (tests of split frames wait for them).
+    qint64 bytesRead() const { return m_bytesRead; }
 
     // Frames and sends a message; false when the connection is not open or the message too long.
     bool send(int connection, const QJsonObject &message);
@@ -72,6 +74,7 @@ private:
     QHash<int, Peer> m_sockets;
     QList<SignalMessage> m_received;
     int m_nextId = 1;
+    qint64 m_bytesRead = 0;
 };
 
 } // namespace fake
