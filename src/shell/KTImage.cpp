@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QHash>
 #include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <memory>
 
 #include <algorithm>
 
@@ -14,6 +18,8 @@ namespace {
 struct Named {
     QIcon icon;
     QSize naturalSize;
+    // Parsed on first draw() of a vector picture.
+    std::shared_ptr<QSvgRenderer> renderer;
 };
 
 // Filled on first use of each name; the set of names is the application's images. Emptied
@@ -37,7 +43,7 @@ const Named *lookUp(const QString &name)
         const QString p = path(name);
         if (p.isEmpty())
             return nullptr;
-        it = images.insert(name, Named{QIcon(p), QImageReader(p).size()});
+        it = images.insert(name, Named{QIcon(p), QImageReader(p).size(), nullptr});
     }
     return &it.value();
 }
@@ -66,6 +72,21 @@ QSize naturalSize(const QString &name)
 {
     const Named *image = lookUp(name);
     return image ? image->naturalSize : QSize();
+}
+
+void draw(QPainter *painter, const QRect &target, const QString &name)
+{
+    auto &images = namedImages();
+    if (!lookUp(name))
+        return;
+    Named &image = images[name];
+    if (image.renderer == nullptr && path(name).endsWith(QLatin1String(".svg")))
+        image.renderer = std::make_shared<QSvgRenderer>(path(name));
+    if (image.renderer && image.renderer->isValid()) {
+        image.renderer->render(painter, target);
+        return;
+    }
+    painter->drawPixmap(target, image.icon.pixmap(target.size(), painter->device()->devicePixelRatioF()));
 }
 
 QSize naturalSize(const QIcon &icon)

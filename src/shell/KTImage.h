@@ -4,6 +4,9 @@
 #include <QSize>
 #include <QString>
 
+class QPainter;
+class QRect;
+
 // Images of the application by name: ":/images/NAME.png", else ":/images/NAME.svg".
 // An unknown name gives a null icon.
 namespace KTImage {
@@ -20,5 +23,9 @@ QSize naturalSize(const QString &name);
 // empty. Asking a vector icon for its actual size renders it at the size asked, so this is
 // what to measure with.
 QSize naturalSize(const QIcon &icon);
+// Draws the named picture into `target` of `painter`. A vector picture is drawn straight from
+// its one parsed document, so no image of it is kept for each size a window takes; others go
+// through the icon at the target's size.
+void draw(QPainter *painter, const QRect &target, const QString &name);
 
 } // namespace KTImage

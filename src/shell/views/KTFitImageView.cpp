@@ -14,7 +14,6 @@ KTFitImageView::KTFitImageView(const QString &imageName, QWidget *parent) : QWid
 void KTFitImageView::setImageName(const QString &imageName)
 {
     m_imageName = imageName;
-    m_image = KTImage::named(imageName);
     // Read from the file: asking a vector icon for its size renders it at the size asked.
     m_naturalSize = QImageReader(KTImage::path(imageName)).size();
     update();
@@ -35,5 +34,5 @@ void KTFitImageView::paintEvent(QPaintEvent *)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawPixmap(target, m_image.pixmap(target.size(), devicePixelRatioF()));
+    KTImage::draw(&p, target, m_imageName);
 }

@@ -22,6 +22,5 @@ protected:
 
 private:
     QString m_imageName;
-    QIcon m_image;
     QSize m_naturalSize;
 };

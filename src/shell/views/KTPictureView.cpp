@@ -7,7 +7,7 @@
 #include <cmath>
 
 KTPictureView::KTPictureView(const QString &imageName, Qt::Alignment alignment, QWidget *parent)
-    : QWidget(parent), m_imageName(imageName), m_image(KTImage::named(imageName)), m_alignment(alignment)
+    : QWidget(parent), m_imageName(imageName), m_alignment(alignment)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     // Read from the file: asking a vector icon for its size renders it at the size asked.
@@ -31,5 +31,5 @@ void KTPictureView::paintEvent(QPaintEvent *)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawPixmap(target, m_image.pixmap(target.size(), devicePixelRatioF()));
+    KTImage::draw(&p, target, m_imageName);
 }

@@ -20,7 +20,6 @@ protected:
 
 private:
     QString m_imageName;
-    QIcon m_image;
     Qt::Alignment m_alignment;
     QSize m_naturalSize;
 };
