@@ -18,9 +18,8 @@
 
 int main(int argc, char *argv[])
 {
-    // The web engine starts only with the first web page shown; it needs contexts shared from
-    // the start. Chromium refuses to run its sandbox as root.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The web engine starts only with the first web page shown (see the web view module).
+    // Chromium refuses to run its sandbox as root.
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);

@@ -29,7 +29,6 @@ bool restIdle();
     int main(int argc, char *argv[])                                               \
     {                                                                              \
         hvtest::isolateEnvironment();                                              \
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);               \
         QApplication app(argc, argv);                                              \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                   \
         TestObject tc;                                                             \

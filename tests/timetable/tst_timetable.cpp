@@ -334,6 +334,9 @@ private slots:
         m_screen->e__toDetect();
         QTRY_VERIFY(!stack()->isAnimating());
         QVERIFY(!m_screen->isAppeared());
+        // Day counts still due from an earlier strip click would ask for tomorrow's window too.
+        QTRY_VERIFY(!m_screen->dayChoice()->isCountsRequestPending());
+        QTRY_VERIFY(hvtest::restIdle());
         rest().clearRequests();
         // A nickname changed meanwhile (in the personal centre) shows on return.
         KTUserModel::sharedInstance().setNickname(QStringLiteral("Renamed"));
