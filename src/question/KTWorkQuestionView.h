@@ -1,5 +1,7 @@
 #pragma once
 
+#include "question/KTQOpitionsView.h"
+#include "question/KTQRecordViewControllerDelegate.h"
 #include "question/KTWorkQuestionViewDelegate.h"
 
 #include <QList>
@@ -12,7 +14,6 @@ class KTWorkSerialButton;
 class KTQTypeView;
 class KTQImageView;
 class KTQAttachedView;
-class KTQOpitionsView;
 class KTQAnswerContainerView;
 class KTQAudioPlayerView;
 class QLabel;
@@ -27,7 +28,7 @@ class QScrollArea;
 // into its question area; the page builds itself when it first gets a parent, with the
 // width handed over here, and lays itself out again whenever its width, an answer text or
 // the answer's media change.
-class KTWorkQuestionView : public QWidget {
+class KTWorkQuestionView : public QWidget, public KTQOpitionsViewDelegate, public KTQRecordViewControllerDelegate {
     Q_OBJECT
 public:
     KTWorkQuestionView(KTWorkSerialButton *btnSelected, double frameWidth, QWidget *parent = nullptr);
@@ -43,8 +44,9 @@ public:
     static QString opitionStart(qint64 index);
 
     double initialWidth() const { return m_initialWidth; }
-    // Section heights of the last layout pass; a section not shown is 0.
-    double height() const { return m_height; }
+    // Section heights of the last layout pass; a section not shown is 0. The document (the
+    // whole content in the scroll view) is `documentHeight`.
+    double documentHeight() const { return m_height; }
     double infoHeight() const { return m_infoHeight; }
     double opitionsHeight() const { return m_opitionsHeight; }
     double analysisHeight() const { return m_analysisHeight; }
@@ -61,8 +63,8 @@ public:
     void selectImage();
     void addPickedFiles(const QList<QUrl> &files);
     void displayRecordAudioView();
-    void saveReord(const QString &path);
-    void closeRecord() {}
+    void saveReord(const QString &path) override;
+    void closeRecord() override {}
     void deleteMedium(QWidget *medium);
     void editComprehensiveAnswer();
     // Shows the tip that an answer takes at most 9 media; returns when it has closed.
@@ -94,15 +96,38 @@ public:
 
     // Runs the layout pass now instead of on the next turn of the event loop.
     void layoutNow();
+    // Number of pictures, clips and files of the comprehensive answer shown.
+    int mediaCount() const;
+
+    void saveOpitionId(const QString &opitionId, int type) override;
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void layoutViews();
     void setNeedsLayout();
     void relayout();
+    void buildTeacherBox();
+    void buildInfoBox();
+    void buildOptions();
+    void buildFillIn();
+    void buildAnalysis();
+    void buildComprehensive();
+    QWidget *makeBox();
+    QLabel *makeTitle(QWidget *parent, const QString &key);
+    QLabel *makeIcon(QWidget *parent, const QString &image);
+    QLabel *makeMark(QWidget *parent, bool right);
+    KTQImageView *addAnswerPicture(const QUrl &url);
+    KTQAudioPlayerView *addAnswerClip(const QUrl &url);
+    KTQAttachedView *addAnswerChip(const QString &name, const QString &url);
+    void giveDeleteButton(QWidget *medium);
+    void mediaChanged();
+    bool answerEditable() const;
+    double currentWidth() const;
+    QString kindName() const;
 
     QPointer<KTWorkSerialButton> m_btnSelected;
     KTWeakDelegate<KTWorkQuestionViewDelegate> m_delegate;
@@ -136,6 +161,18 @@ private:
     QPushButton *m_btnSelectAudio = nullptr;
     QPushButton *m_btnEdit = nullptr;
     KTQAnswerContainerView *m_viewComprehensiveAnswerContainer = nullptr;
+
+    QLabel *m_viewFillInImage = nullptr;
+    QLabel *m_txtFillInTitle = nullptr;
+    QLabel *m_fillInBadge = nullptr;
+    QLabel *m_viewAnalysisImage = nullptr;
+    QLabel *m_txtAnalysisTitle = nullptr;
+    QWidget *m_viewTxtAnalysisContainer = nullptr;
+    QLabel *m_viewComprehensiveAnswerImage = nullptr;
+    QLabel *m_viewRemark = nullptr;
+    QWidget *m_rankView = nullptr;
+    QList<QPair<QLabel *, KTQOpitionsView *>> m_marks;
+    QList<QPushButton *> m_arrBtnDelete;
 
     QList<KTQImageView *> m_arrImageView;
     QList<KTQAttachedView *> m_arrAttachedView;
