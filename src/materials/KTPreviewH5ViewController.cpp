@@ -2,7 +2,7 @@
 
 #include "platform/KTPlacement.h"
 
-#include "KTWebView.h"
+#include "shell/views/KTWebView.h"
 #include "shell/KTBundle.h"
 #include "shell/KTToast.h"
 

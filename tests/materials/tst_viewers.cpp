@@ -5,10 +5,10 @@
 #include "platform/KTReachability.h"
 #include "shell/KTBundle.h"
 #include "shell/KTButton.h"
+#include "shell/views/KTWebView.h"
 
 #include <QImage>
 #include <QSignalSpy>
-#include "materials/KTWebView.h"
 
 #include <QFile>
 
