@@ -69,6 +69,12 @@ QRect deleteButtonRect(const QRect &picture)
     return QRect(picture.right() + 1 - 6, picture.top() - 6, 12, 12);
 }
 
+// The thumbnail of a picked picture: the question page's, so both show pictures alike.
+KTQImageView *makeFeedbackThumbnail(const QUrl &url, QWidget *parent)
+{
+    return new KTQImageView(url, parent);
+}
+
 bool isAllowedPicture(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -333,14 +339,14 @@ void KTFbOpitionViewController::selectImage()
     if (chosen.isEmpty() || m_arrImage.size() >= kMaxImages)
         return;
     QList<QByteArray> shown;
-    for (KTFbImageView *thumbnail : std::as_const(m_arrImage))
+    for (KTQImageView *thumbnail : std::as_const(m_arrImage))
         shown << thumbnail->data();
     for (const QString &path : chosen) {
         if (m_arrImage.size() >= kMaxImages)
             break;
         if (!isAllowedPicture(path))
             continue;
-        KTFbImageView *thumbnail = makeFeedbackThumbnail(QUrl::fromLocalFile(path), m_containerView);
+        KTQImageView *thumbnail = makeFeedbackThumbnail(QUrl::fromLocalFile(path), m_containerView);
         // Only pictures shown before this pick count as already there.
         if (!thumbnail->data().isEmpty() && shown.contains(thumbnail->data())) {
             delete thumbnail;
@@ -366,7 +372,7 @@ void KTFbOpitionViewController::deleteImage(QPushButton *sender)
     const qsizetype index = m_arrBtnDelete.indexOf(sender);
     if (index < 0)
         return;
-    KTFbImageView *thumbnail = m_arrImage.takeAt(index);
+    KTQImageView *thumbnail = m_arrImage.takeAt(index);
     m_arrBtnDelete.removeAt(index);
     KTPlacement::remove(thumbnail);
     KTPlacement::remove(sender);
@@ -381,7 +387,7 @@ void KTFbOpitionViewController::deleteImage(QPushButton *sender)
 void KTFbOpitionViewController::placeThumbnails()
 {
     for (int i = 0; i < m_arrImage.size(); ++i) {
-        KTFbImageView *thumbnail = m_arrImage.at(i);
+        KTQImageView *thumbnail = m_arrImage.at(i);
         KTPlacement::place(thumbnail, [i](const QSize &c) { return pictureRect(c, i + 1); });
         QPushButton *button = m_arrBtnDelete.at(i);
         thumbnail->setBtnDelete(button);
@@ -420,7 +426,7 @@ void KTFbOpitionViewController::submitOpition()
     }
     m_btnSubmit->setEnabled(false);
     QStringList pictures;
-    for (KTFbImageView *thumbnail : std::as_const(m_arrImage))
+    for (KTQImageView *thumbnail : std::as_const(m_arrImage))
         pictures << thumbnail->url().toLocalFile();
     // What is sent is what the student had now, whatever is edited while it goes.
     KTFeedbackSubmission *submission = KTFeedbackSubmission::start(content, pictures);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "KTDottedLineButton.h"
-#include "KTFbImageView.h"
 #include "KTFeedbackSubmission.h"
 #include "KTGrowupTextField.h"
 #include "platform/KTNotificationCenter.h"
+#include "question/KTQImageView.h"
 #include "shell/KTBaseViewController.h"
 #include "shell/views/KTFitImageView.h"
 #include "shell/views/KTRoundedButton.h"
@@ -50,7 +50,7 @@ public:
     QLabel *txtOpitionTip() const { return m_txtOpitionTip; }
     KTDottedLineButton *btnAddImg() const { return m_btnAddImg; }
     QLabel *txtImageTip() const { return m_txtImageTip; }
-    const QList<KTFbImageView *> &arrImage() const { return m_arrImage; }
+    const QList<KTQImageView *> &arrImage() const { return m_arrImage; }
     const QList<QPushButton *> &arrBtnDelete() const { return m_arrBtnDelete; }
     KTRoundedButton *btnCancel() const { return m_btnCancel; }
     KTRoundedButton *btnSubmit() const { return m_btnSubmit; }
@@ -82,7 +82,7 @@ private:
     QPointer<QLabel> m_txtOpitionTip;
     QPointer<KTDottedLineButton> m_btnAddImg;
     QPointer<QLabel> m_txtImageTip;
-    QList<KTFbImageView *> m_arrImage;
+    QList<KTQImageView *> m_arrImage;
     QList<QPushButton *> m_arrBtnDelete;
     QPointer<KTRoundedButton> m_btnCancel;
     QPointer<KTRoundedButton> m_btnSubmit;

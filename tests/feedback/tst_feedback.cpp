@@ -441,7 +441,7 @@ private slots:
         QCOMPARE(screen->txtImageTip()->text(), QStringLiteral("4/5"));
         QTRY_COMPARE(screen->arrImage().first()->geometry().left(), screen->btnAddImg()->geometry().right() + 1 + 12);
         for (int i = 0; i < screen->arrImage().size(); ++i) {
-            KTFbImageView *thumbnail = screen->arrImage().at(i);
+            KTQImageView *thumbnail = screen->arrImage().at(i);
             QCOMPARE(thumbnail->btnDelete(), screen->arrBtnDelete().at(i));
             const QRect corner = thumbnail->geometry();
             QCOMPARE(thumbnail->btnDelete()->geometry(), QRect(corner.right() + 1 - 6, corner.top() - 6, 12, 12));
