@@ -2,6 +2,7 @@
 #include "account/KTLoginViewController.h"
 #include "account/KTPersonalViewController.h"
 #include "devicetest/KTDetectViewController.h"
+#include "feedback/KTFbOpitionViewController.h"
 #include "materials/KTPreviewViewController.h"
 #include "platform/KTSettings.h"
 #include "platform/KTSingleInstance.h"
@@ -53,6 +54,7 @@ int main(int argc, char *argv[])
                                           });
     KTPreviewViewController::registerWithTimetable();
     KTDetectViewController::registerWithTimetable();
+    KTFbOpitionViewController::registerWithTimetable();
     AppDelegate delegate;
     QApplication::setQuitOnLastWindowClosed(delegate.applicationShouldTerminateAfterLastWindowClosed());
     AppMenu menu;
