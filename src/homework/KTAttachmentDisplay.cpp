@@ -1,0 +1,124 @@
+#include "KTAttachmentDisplay.h"
+
+#include "materials/KTFileDownloader.h"
+#include "materials/KTPreviewImageViewController.h"
+#include "materials/KTPreviewPDFViewController.h"
+#include "materials/KTPreviewVideoViewController.h"
+#include "platform/KTReachability.h"
+#include "platform/KTWorkspace.h"
+#include "shell/KTBaseNavigationController.h"
+#include "shell/KTBundle.h"
+#include "shell/KTToast.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QTcpSocket>
+
+namespace {
+
+bool isLocal(const QString &decoded)
+{
+    return decoded.contains(QLatin1String("file://"));
+}
+
+QString localPath(QString decoded)
+{
+    return decoded.remove(QLatin1String("file://"));
+}
+
+QString lastComponent(const QString &decoded)
+{
+    return QUrl::fromPercentEncoding(localPath(decoded).section(QLatin1Char('/'), -1).toUtf8());
+}
+
+QSet<QString> &filesInFlight()
+{
+    static QSet<QString> files;
+    return files;
+}
+
+void openOffice(const QString &decoded, const QString &name)
+{
+    if (isLocal(decoded)) {
+        KTWorkspace::openUrl(QUrl::fromLocalFile(localPath(decoded)));
+        return;
+    }
+    const QString target = KTAttachmentDisplay::officeTargetPath(name);
+    if (target.isEmpty())
+        return;
+    // Only complete copies are ever stored under this name, so one that is there is opened.
+    if (QFileInfo(target).isFile()) {
+        KTWorkspace::openUrl(QUrl::fromLocalFile(target));
+        return;
+    }
+    if (!KTReachability::sharedInstance().isReachable()) {
+        KTToast::show(KTLocalizedString(QStringLiteral("NETWORK_ABNORMAL")));
+        return;
+    }
+    const QUrl address(decoded);
+    if (!KTFileDownloader::isRemote(address) || filesInFlight().contains(target))
+        return;
+    filesInFlight().insert(target);
+    // The file still opens when the student has left the homework by then.
+    KTFileDownloader::download(address, target, nullptr, [target](const KTFileDownloader::Result &result) {
+        filesInFlight().remove(target);
+        if (result.ok)
+            KTWorkspace::openUrl(QUrl::fromLocalFile(result.path));
+        else
+            KTToast::show(KTLocalizedString(QStringLiteral("PREVIEW_DOWNLOAD_FAILED")));
+    });
+}
+
+} // namespace
+
+QString KTAttachmentDisplay::officeTargetPath(const QString &name)
+{
+    const QString plain = KTFileDownloader::plainFileName(name);
+    const QString folder = KTFileDownloader::downloadsFolder();
+    if (plain.isEmpty() || folder.isEmpty())
+        return QString();
+    return QDir(folder).filePath(plain);
+}
+
+void KTAttachmentDisplay::display(const QVariantMap &userInfo, KTBaseNavigationController *navigation)
+{
+    const QString decoded = QUrl::fromPercentEncoding(userInfo.value(QStringLiteral("url")).toString().toUtf8());
+    const qint64 type = userInfo.value(QStringLiteral("type")).toLongLong();
+    const QString name = userInfo.value(QStringLiteral("name")).toString();
+    switch (type) {
+    case 0: {
+        if (!navigation)
+            return;
+        const QUrl url = isLocal(decoded) ? QUrl::fromLocalFile(localPath(decoded)) : QUrl(decoded);
+        navigation->pushViewController(KTBaseViewController::create<KTPreviewImageViewController>(url));
+        return;
+    }
+    case 1:
+    case 2:
+    case 3:
+        openOffice(decoded, name);
+        return;
+    case 4: {
+        if (!navigation)
+            return;
+        const bool local = isLocal(decoded);
+        const QUrl url = local ? QUrl::fromLocalFile(localPath(decoded)) : QUrl(decoded);
+        navigation->pushViewController(
+            KTBaseViewController::create<KTPreviewPDFViewController>(url, local ? lastComponent(decoded) : name));
+        return;
+    }
+    case 5:
+    case 6: {
+        if (!navigation)
+            return;
+        auto *viewer = KTBaseViewController::create<KTPreviewVideoViewController>();
+        viewer->setUrl(decoded);
+        viewer->setLessonName(isLocal(decoded) ? lastComponent(decoded) : name);
+        navigation->pushViewController(viewer);
+        return;
+    }
+    default:
+        return;
+    }
+}
