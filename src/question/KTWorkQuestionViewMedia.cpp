@@ -1,0 +1,214 @@
+// The media of a comprehensive answer: picking files, recording, removing one medium and
+// reopening a saved answer. Every change is mirrored into the number button, announced with
+// "knotification_refreshstatus" and placed by the next layout pass.
+#include "KTWorkQuestionView.h"
+
+#include "homework/KTWorkSerialButton.h"
+#include "platform/KTNotificationCenter.h"
+#include "question/KTQAnswerContainerView.h"
+#include "question/KTQAnswerTextFileld.h"
+#include "question/KTQAttachedView.h"
+#include "question/KTQAudioPlayerView.h"
+#include "question/KTQImageView.h"
+#include "question/KTQuestionNotifications.h"
+#include "question/KTRecordViewController.h"
+#include "question/KTTipsView.h"
+#include "shell/KTBundle.h"
+#include "shell/KTButton.h"
+#include "shell/KTImage.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+constexpr int kMaxMedia = 9;
+
+QPushButton *deleteButtonOf(QWidget *medium)
+{
+    if (auto *clickable = qobject_cast<KTQClickableView *>(medium))
+        return clickable->btnDelete();
+    if (auto *player = qobject_cast<KTQAudioPlayerView *>(medium))
+        return player->btnDelete();
+    return nullptr;
+}
+} // namespace
+
+void KTWorkQuestionView::saveOpitionId(const QString &opitionId, int type)
+{
+    if (type != 0) {
+        if (!m_arrOpitionIds.contains(opitionId))
+            m_arrOpitionIds << opitionId;
+    } else {
+        m_arrOpitionIds.removeAll(opitionId);
+    }
+    if (m_btnSelected)
+        m_btnSelected->setArrOpitionsId(m_arrOpitionIds);
+    if (auto *delegate = m_delegate.get())
+        delegate->updateBtnSubmitStatus(m_arrOpitionIds);
+}
+
+void KTWorkQuestionView::giveDeleteButton(QWidget *medium)
+{
+    if (!medium || deleteButtonOf(medium))
+        return;
+    auto *remove = new KTButton(m_viewComprehensiveAnswer);
+    remove->setImage(KTImage::named(QStringLiteral("HomeWork_Delete")));
+    remove->setProperty("medium", QVariant::fromValue<QObject *>(medium));
+    remove->resize(12, 12);
+    remove->show();
+    QPointer<QWidget> target(medium);
+    connect(remove, &QPushButton::clicked, this, [this, target] {
+        if (target)
+            deleteMedium(target);
+    });
+    m_arrBtnDelete << remove;
+    if (auto *clickable = qobject_cast<KTQClickableView *>(medium))
+        clickable->setBtnDelete(remove);
+    else if (auto *player = qobject_cast<KTQAudioPlayerView *>(medium))
+        player->setBtnDelete(remove);
+}
+
+void KTWorkQuestionView::mediaChanged()
+{
+    KTNotificationCenter::defaultCenter().post(knotification_refreshstatus);
+    setNeedsLayout();
+}
+
+void KTWorkQuestionView::selectImage()
+{
+    if (!m_viewComprehensiveAnswer)
+        return;
+    const QString filter = QStringLiteral("(*.jpeg *.jpg *.png *.ppt *.pptx *.doc *.docx *.xls *.xlsx *.pdf *.mp3 *.mp4 "
+                                          "*.JPEG *.JPG *.PNG *.PPT *.PPTX *.DOC *.DOCX *.XLS *.XLSX *.PDF *.MP3 *.MP4)");
+    const QList<QUrl> files = QFileDialog::getOpenFileUrls(window(), QString(), QUrl(), filter);
+    if (!files.isEmpty())
+        addPickedFiles(files);
+}
+
+void KTWorkQuestionView::addPickedFiles(const QList<QUrl> &files)
+{
+    if (!m_viewComprehensiveAnswer || !m_btnSelected)
+        return;
+    if (mediaCount() + files.size() > kMaxMedia)
+        displayTipsWindow();
+    // Duplicates are what the answer held before this pick.
+    const QList<KTQImageView *> shownPictures = m_arrComprehensiveImage;
+    const QList<KTQAudioPlayerView *> shownClips = m_arrAudioPlayerView;
+    const QList<KTQAttachedView *> shownChips = m_arrComprehensiveAttachedView;
+    for (const QUrl &file : files) {
+        const QString suffix = QFileInfo(file.path()).suffix().toLower();
+        if (suffix == QLatin1String("jpeg") || suffix == QLatin1String("jpg") || suffix == QLatin1String("png")) {
+            KTQImageView probe(file);
+            const bool duplicate = std::any_of(shownPictures.cbegin(), shownPictures.cend(),
+                                               [&](const KTQImageView *shown) { return shown->sameData(&probe); });
+            if (duplicate || mediaCount() >= kMaxMedia)
+                continue;
+            giveDeleteButton(addAnswerPicture(file));
+        } else if (suffix == QLatin1String("mp3")) {
+            const bool duplicate = std::any_of(shownClips.cbegin(), shownClips.cend(),
+                                               [&](const KTQAudioPlayerView *shown) { return shown->url() == file; });
+            if (duplicate || mediaCount() >= kMaxMedia)
+                continue;
+            giveDeleteButton(addAnswerClip(file));
+        } else {
+            const QString url = QStringLiteral("file://") + file.toLocalFile();
+            // The same file again is skipped; another file of the same name is a file of its own.
+            const bool duplicate = std::any_of(shownChips.cbegin(), shownChips.cend(),
+                                               [&](const KTQAttachedView *shown) { return shown->url() == url; });
+            if (duplicate || mediaCount() >= kMaxMedia)
+                continue;
+            giveDeleteButton(addAnswerChip(file.fileName(), url));
+        }
+    }
+    mediaChanged();
+}
+
+void KTWorkQuestionView::displayRecordAudioView()
+{
+    for (KTQAudioPlayerView *player : std::as_const(m_arrAudioPlayerView)) {
+        if (player->bPlay())
+            player->stopAudio();
+    }
+    if (!KTRecordViewController::microphoneUsable()) {
+        KTRecordViewController::showMicrophoneAlert();
+        return;
+    }
+    auto *recorder = KTRecordViewController::create<KTRecordViewController>();
+    recorder->setDelegate(this);
+    recorder->show();
+}
+
+void KTWorkQuestionView::saveReord(const QString &path)
+{
+    if (!m_viewComprehensiveAnswer || !m_btnSelected)
+        return;
+    if (mediaCount() >= kMaxMedia) {
+        displayTipsWindow();
+        return;
+    }
+    KTQAudioPlayerView *player = addAnswerClip(QUrl::fromLocalFile(path));
+    for (KTQAudioPlayerView *each : std::as_const(m_arrAudioPlayerView))
+        giveDeleteButton(each);
+    Q_UNUSED(player);
+    mediaChanged();
+}
+
+void KTWorkQuestionView::deleteMedium(QWidget *medium)
+{
+    if (!medium || !m_btnSelected)
+        return;
+    KTWorkSerialButton *button = m_btnSelected;
+    if (auto *picture = qobject_cast<KTQImageView *>(medium); picture && m_arrComprehensiveImage.contains(picture)) {
+        m_arrComprehensiveImage.removeOne(picture);
+        button->imageArr().removeAll(picture->url());
+    } else if (auto *player = qobject_cast<KTQAudioPlayerView *>(medium);
+               player && m_arrAudioPlayerView.contains(player)) {
+        m_arrAudioPlayerView.removeOne(player);
+        button->audioArr().removeAll(player->url());
+    } else if (auto *chip = qobject_cast<KTQAttachedView *>(medium);
+               chip && m_arrComprehensiveAttachedView.contains(chip)) {
+        const qsizetype index = m_arrComprehensiveAttachedView.indexOf(chip);
+        m_arrComprehensiveAttachedView.removeOne(chip);
+        QList<KTUploadAttachment> &files = button->attachedArr();
+        // The button keeps its chips in the page's order.
+        if (index < files.size() && files.at(index).url == chip->url() && files.at(index).name == chip->name())
+            files.removeAt(index);
+        else
+            files.removeIf([&](const KTUploadAttachment &file) { return file.url == chip->url() && file.name == chip->name(); });
+    } else {
+        return;
+    }
+    if (QPushButton *remove = deleteButtonOf(medium)) {
+        m_arrBtnDelete.removeAll(remove);
+        remove->deleteLater();
+        remove->hide();
+    }
+    medium->hide();
+    medium->deleteLater();
+    mediaChanged();
+}
+
+void KTWorkQuestionView::editComprehensiveAnswer()
+{
+    if (!m_viewComprehensiveAnswer || !m_btnSelected)
+        return;
+    m_btnSelectImage->setEnabled(true);
+    m_btnSelectAudio->setEnabled(true);
+    m_btnEdit->hide();
+    m_viewComprehensiveAnswerContainer->txtAnswer()->setEditable(true);
+    m_btnSelected->setBEdit(true);
+    for (KTQImageView *picture : std::as_const(m_arrComprehensiveImage))
+        giveDeleteButton(picture);
+    for (KTQAttachedView *chip : std::as_const(m_arrComprehensiveAttachedView))
+        giveDeleteButton(chip);
+    for (KTQAudioPlayerView *player : std::as_const(m_arrAudioPlayerView))
+        giveDeleteButton(player);
+    if (auto *delegate = m_delegate.get())
+        delegate->updateComprehensiveEditStatus();
+    mediaChanged();
+}
+
+void KTWorkQuestionView::displayTipsWindow()
+{
+    KTTipsView::showModal(KTLocalizedString(QStringLiteral("TIPS")), KTLocalizedString(QStringLiteral("NOT_MORE_THAN_NINE")));
+}
