@@ -5,11 +5,11 @@
 
 #include <memory>
 
-class QLabel;
-class QScrollArea;
+#include <QLabel>
+#include <QScrollArea>
 #include "shell/views/KTRoundImageView.h"
 #include "shell/views/KTRoundedButton.h"
-class KTWorkRankStarView;
+#include "KTWorkRankStarView.h"
 
 // The teacher's result of a checked homework: the student's avatar and nickname on a ribbon,
 // the rating as stars, the right and wrong counts and the score, and the teacher's comment.
