@@ -1,19 +1,14 @@
 #include "KTAttachmentDisplay.h"
 
 #include "materials/KTFileDownloader.h"
+#include "materials/KTOfficeFile.h"
 #include "materials/KTPreviewImageViewController.h"
 #include "materials/KTPreviewPDFViewController.h"
 #include "materials/KTPreviewVideoViewController.h"
-#include "platform/KTReachability.h"
 #include "platform/KTWorkspace.h"
 #include "shell/KTBaseNavigationController.h"
-#include "shell/KTBundle.h"
-#include "shell/KTToast.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QSet>
-#include <QTcpSocket>
 
 namespace {
 
@@ -32,12 +27,6 @@ QString lastComponent(const QString &decoded)
     return QUrl::fromPercentEncoding(localPath(decoded).section(QLatin1Char('/'), -1).toUtf8());
 }
 
-QSet<QString> &filesInFlight()
-{
-    static QSet<QString> files;
-    return files;
-}
-
 void openOffice(const QString &decoded, const QString &name)
 {
     if (isLocal(decoded)) {
@@ -47,27 +36,7 @@ void openOffice(const QString &decoded, const QString &name)
     const QString target = KTAttachmentDisplay::officeTargetPath(name);
     if (target.isEmpty())
         return;
-    // Only complete copies are ever stored under this name, so one that is there is opened.
-    if (QFileInfo(target).isFile()) {
-        KTWorkspace::openUrl(QUrl::fromLocalFile(target));
-        return;
-    }
-    if (!KTReachability::sharedInstance().isReachable()) {
-        KTToast::show(KTLocalizedString(QStringLiteral("NETWORK_ABNORMAL")));
-        return;
-    }
-    const QUrl address(decoded);
-    if (!KTFileDownloader::isRemote(address) || filesInFlight().contains(target))
-        return;
-    filesInFlight().insert(target);
-    // The file still opens when the student has left the homework by then.
-    KTFileDownloader::download(address, target, nullptr, [target](const KTFileDownloader::Result &result) {
-        filesInFlight().remove(target);
-        if (result.ok)
-            KTWorkspace::openUrl(QUrl::fromLocalFile(result.path));
-        else
-            KTToast::show(KTLocalizedString(QStringLiteral("PREVIEW_DOWNLOAD_FAILED")));
-    });
+    KTOfficeFile::open(QUrl(decoded), target);
 }
 
 } // namespace
