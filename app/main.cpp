@@ -3,6 +3,7 @@
 #include "account/KTPersonalViewController.h"
 #include "devicetest/KTDetectViewController.h"
 #include "feedback/KTFbOpitionViewController.h"
+#include "homework/KTHomeworkViewController.h"
 #include "materials/KTPreviewViewController.h"
 #include "platform/KTSettings.h"
 #include "platform/KTSingleInstance.h"
@@ -55,6 +56,7 @@ int main(int argc, char *argv[])
     KTPreviewViewController::registerWithTimetable();
     KTDetectViewController::registerWithTimetable();
     KTFbOpitionViewController::registerWithTimetable();
+    KTHomeworkViewController::registerWithTimetable();
     AppDelegate delegate;
     QApplication::setQuitOnLastWindowClosed(delegate.applicationShouldTerminateAfterLastWindowClosed());
     AppMenu menu;

@@ -2,6 +2,7 @@
 #include "KTPreviewIcon.h"
 
 #include "KTFileDownloader.h"
+#include "KTOfficeFile.h"
 #include "KTPreviewAddress.h"
 #include "KTPreviewItem.h"
 #include "shell/views/KTPictureView.h"
@@ -26,13 +27,6 @@
 #include <QSet>
 
 namespace {
-
-// Office documents being fetched, by target path: a second click waits for the first.
-QSet<QString> &filesInFlight()
-{
-    static QSet<QString> set;
-    return set;
-}
 
 QWidget *whitePanel(QWidget *parent)
 {
@@ -275,27 +269,7 @@ void KTPreviewViewController::openOfficeFile(const KTPreviewItemModel &item, con
         KTToast::show(KTLocalizedString(QStringLiteral("PREVIEW_LOAD_FAILED")));
         return;
     }
-    const QString target = QDir(folder).filePath(fileName);
-    // Only complete copies are ever stored under this name, so one that is there is opened.
-    if (QFileInfo(target).isFile()) {
-        KTWorkspace::openUrl(QUrl::fromLocalFile(target));
-        return;
-    }
-    if (!KTReachability::sharedInstance().isReachable()) {
-        KTToast::show(KTLocalizedString(QStringLiteral("NETWORK_ABNORMAL")));
-        return;
-    }
-    if (filesInFlight().contains(target))
-        return;
-    filesInFlight().insert(target);
-    // The file is opened when it has arrived, even when the student has left the list by then.
-    KTFileDownloader::download(address, target, nullptr, [target](const KTFileDownloader::Result &result) {
-        filesInFlight().remove(target);
-        if (result.ok)
-            KTWorkspace::openUrl(QUrl::fromLocalFile(result.path));
-        else
-            KTToast::show(KTLocalizedString(QStringLiteral("PREVIEW_DOWNLOAD_FAILED")));
-    });
+    KTOfficeFile::open(address, QDir(folder).filePath(fileName));
 }
 
 void KTPreviewViewController::refreshLoad()

@@ -2,6 +2,7 @@
 
 #include "AccountApi.h"
 #include "FeedbackApi.h"
+#include "HomeworkApi.h"
 #include "LearnApi.h"
 #include "LessonApi.h"
 
@@ -28,6 +29,7 @@ FakeSchool::FakeSchool(QObject *parent)
     LessonApi::install(m_rest);
     LearnApi::install(m_rest);
     FeedbackApi::install(m_rest);
+    HomeworkApi::install(m_rest);
     installDemoControls();
     installRoomControls();
     connect(&m_rest, &RestServer::captchaSent, this, &FakeSchool::captchaSent);

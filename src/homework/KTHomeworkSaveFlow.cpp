@@ -1,0 +1,265 @@
+#include "KTHomeworkSaveFlow.h"
+
+#include "KTHomeworkAnswer.h"
+#include "shell/KTNetAPIClientManager.h"
+#include "shell/KTUserModel.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+bool isRemote(const QString &address)
+{
+    const QString scheme = QUrl(address.trimmed()).scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+// The saved file of the answer at `address`, to keep its name and kind.
+std::shared_ptr<KTUserAnswerAttachFileDOModel> savedFile(const KTComposedAnswer &answer, const QString &address)
+{
+    if (!answer.savedAnswer)
+        return nullptr;
+    for (const auto &file : answer.savedAnswer->attachFileList())
+        if (file && file->path() == address)
+            return file;
+    return nullptr;
+}
+
+QVariantMap fileEntry(const QString &path, const QString &type, const QString &name)
+{
+    return QVariantMap{{QStringLiteral("path"), path}, {QStringLiteral("type"), type}, {QStringLiteral("name"), name}};
+}
+
+} // namespace
+
+KTHomeworkSaveFlow::KTHomeworkSaveFlow(QObject *parent) : QObject(parent) {}
+
+QVariantMap KTHomeworkSaveFlow::answerBody(const KTComposedAnswer &answer)
+{
+    const KTUserModel &user = KTUserModel::sharedInstance();
+    const qint64 kind = answer.question ? answer.question->type() : -1;
+    const auto work = answer.homework ? answer.homework->userWork() : nullptr;
+    QVariantMap body{
+        {QStringLiteral("questionId"), answer.question ? answer.question->id() : 0},
+        {QStringLiteral("questionType"), kind},
+        {QStringLiteral("userId"), user.id()},
+        // Before the first answer there is no work record yet; the server makes it then.
+        {QStringLiteral("userWorkId"), work ? work->id() : qint64(0)},
+        {QStringLiteral("username"), user.nickname()},
+        {QStringLiteral("workId"), answer.homework ? answer.homework->workId() : 0},
+    };
+    if (KTHomeworkAnswer::isChoice(kind)) {
+        body.insert(QStringLiteral("optionIds"), KTHomeworkAnswer::optionIdsText(answer.optionIds));
+    } else if (kind == KTHomeworkAnswer::FillIn) {
+        body.insert(QStringLiteral("optionText"), answer.text);
+    } else {
+        body.insert(QStringLiteral("content"), answer.text.isNull() ? QStringLiteral("") : answer.text);
+        if (answer.savedAnswer)
+            body.insert(QStringLiteral("id"), answer.savedAnswer->id());
+    }
+    return body;
+}
+
+std::optional<qint64> KTHomeworkSaveFlow::statusAfterSave(qint64 statusBefore, qint64 kind,
+                                                          const KTHomeworkModel &fetched)
+{
+    const qint64 now = fetched.finishStatus();
+    if (KTHomeworkAnswer::isEveryQuestionAnswered(fetched) && now != 1 && now != 2)
+        return 1;
+    const auto notStarted = [](qint64 s) { return s == -1 || s == -2; };
+    if (KTHomeworkAnswer::isChoice(kind) && notStarted(statusBefore) && notStarted(now))
+        return 0;
+    return std::nullopt;
+}
+
+bool KTHomeworkSaveFlow::save(const KTComposedAnswer &answer, qint64 serial)
+{
+    if (m_busy || !answer.homework || !answer.question)
+        return false;
+    KTNetAPIClient *client = KTNetAPIClientManager::sharedInstance().defaultClient();
+    if (!client)
+        return false;
+    m_busy = true;
+    m_serial = serial;
+    m_answer = answer;
+    m_kind = answer.question->type();
+    m_statusBefore = answer.homework->finishStatus();
+    if (serial == m_unrefreshedSerial) {
+        refresh();
+        return true;
+    }
+    if (m_kind == KTHomeworkAnswer::Comprehensive) {
+        planFiles(answer);
+        if (!m_newImages.isEmpty() || !m_newAudios.isEmpty() || !m_newAttachments.isEmpty()) {
+            upload();
+            return true;
+        }
+    } else {
+        m_files.clear();
+    }
+    sendAnswer();
+    return true;
+}
+
+void KTHomeworkSaveFlow::planFiles(const KTComposedAnswer &answer)
+{
+    // Entries follow the upload's order of kinds: recordings, pictures, attachments.
+    m_files.clear();
+    m_newImages.clear();
+    m_newAudios.clear();
+    m_newAttachments.clear();
+    const auto keepOrAdd = [&](const QString &address, const QString &name, auto addNew) {
+        if (isRemote(address)) {
+            const auto saved = savedFile(answer, address);
+            m_files.append({fileEntry(address, saved ? saved->type() : KTHomeworkAnswer::typeOfAddress(address),
+                                      saved ? saved->name() : name),
+                            false});
+        } else {
+            m_files.append({{}, true});
+            addNew();
+        }
+    };
+    for (const QUrl &url : answer.audios)
+        keepOrAdd(url.toString(), QString(), [&] { m_newAudios.append(url.isLocalFile() ? url.toLocalFile() : url.toString()); });
+    for (const QUrl &url : answer.images)
+        keepOrAdd(url.toString(), QString(), [&] { m_newImages.append(url.isLocalFile() ? url.toLocalFile() : url.toString()); });
+    for (const KTUploadAttachment &chip : answer.attachments)
+        keepOrAdd(chip.url, chip.name, [&] { m_newAttachments.append(chip); });
+}
+
+void KTHomeworkSaveFlow::upload()
+{
+    emit uploadStarted();
+    KTNetAPIClient::uploadHomeworkWithParams(
+        {}, m_newImages, m_newAudios, m_newAttachments,
+        [this](const QJsonValue &reply) {
+            emit uploadEnded();
+            if (!takeUploadReply(reply)) {
+                fail(Step::Upload, KTError{});
+                return;
+            }
+            sendAnswer();
+        },
+        [this](int, const QString &, const KTError &error) {
+            emit uploadEnded();
+            fail(Step::Upload, error);
+        },
+        nullptr, this);
+}
+
+bool KTHomeworkSaveFlow::takeUploadReply(const QJsonValue &reply)
+{
+    // One stored address per file sent, in the order sent; anything else cannot be paired
+    // with the student's files and saves nothing.
+    const QJsonArray result = reply.toObject().value(QStringLiteral("result")).toArray();
+    const qsizetype sent = m_newAudios.size() + m_newImages.size() + m_newAttachments.size();
+    if (result.size() != sent)
+        return false;
+    qsizetype next = 0;
+    qsizetype attachment = 0;
+    const qsizetype firstAttachment = m_newAudios.size() + m_newImages.size();
+    for (FileSlot &slot : m_files) {
+        if (!slot.uploaded)
+            continue;
+        const QString address = result.at(next).toObject().value(QStringLiteral("CloudUrl")).toString();
+        if (address.isEmpty())
+            return false;
+        const QString name = next >= firstAttachment ? m_newAttachments.at(attachment++).name : QString();
+        slot.entry = fileEntry(address, KTHomeworkAnswer::typeOfAddress(address), name);
+        ++next;
+    }
+    return true;
+}
+
+void KTHomeworkSaveFlow::sendAnswer()
+{
+    KTNetAPIClient *client = KTNetAPIClientManager::sharedInstance().defaultClient();
+    if (!client) {
+        fail(Step::Save, KTError{});
+        return;
+    }
+    QVariantMap body = answerBody(m_answer);
+    QVariantList entries;
+    for (const FileSlot &slot : m_files)
+        entries.append(slot.entry);
+    if (!entries.isEmpty())
+        body.insert(QStringLiteral("attachFileList"), entries);
+    const bool update = m_kind == KTHomeworkAnswer::Comprehensive && m_answer.savedAnswer;
+    client->POST(
+        QString::fromLatin1(update ? kUpdatePath : kInsertPath), body,
+        [this](const QJsonValue &data) {
+            m_unrefreshedSerial = m_serial;
+            emit answerSaved(m_serial, data.toObject().value(QStringLiteral("correctStatus")).toVariant().toLongLong());
+            refresh();
+        },
+        [this](int, const QString &, const KTError &error) { fail(Step::Save, error); }, nullptr, this);
+}
+
+void KTHomeworkSaveFlow::refresh()
+{
+    KTNetAPIClient *client = KTNetAPIClientManager::sharedInstance().defaultClient();
+    if (!client) {
+        fail(Step::Refresh, KTError{});
+        return;
+    }
+    const QVariantMap params{
+        {QStringLiteral("userId"), QString::number(KTUserModel::sharedInstance().id())},
+        {QStringLiteral("workId"), QString::number(m_answer.homework->workId())},
+    };
+    client->GET(
+        QString::fromLatin1(kDetailPath), params,
+        [this](const QJsonValue &data) {
+            auto homework = data.isObject() ? KTJsonModel::sharedFromJson<KTHomeworkModel>(data) : nullptr;
+            if (!homework) {
+                fail(Step::Refresh, KTError{});
+                return;
+            }
+            m_unrefreshedSerial = 0;
+            emit homeworkRefreshed(m_serial, homework);
+            if (const auto status = statusAfterSave(m_statusBefore, m_kind, *homework); status && homework->userWork())
+                sendStatus(*status, homework);
+            else
+                end();
+        },
+        [this](int, const QString &, const KTError &error) { fail(Step::Refresh, error); }, nullptr, this);
+}
+
+void KTHomeworkSaveFlow::sendStatus(qint64 status, const std::shared_ptr<KTHomeworkModel> &homework)
+{
+    KTNetAPIClient *client = KTNetAPIClientManager::sharedInstance().defaultClient();
+    const auto work = homework->userWork();
+    if (!client) {
+        fail(Step::Status, KTError{});
+        return;
+    }
+    // The ids come from the homework just fetched, so the first answer's work record is known.
+    const QVariantMap body{
+        {QStringLiteral("id"), work->id()},
+        {QStringLiteral("status"), status},
+        {QStringLiteral("teacherId"), work->teacherId()},
+        {QStringLiteral("workId"), work->workId() ? work->workId() : homework->workId()},
+    };
+    client->POST(
+        QString::fromLatin1(kStatusPath), body,
+        [this, status, homework](const QJsonValue &) {
+            homework->setFinishStatus(status);
+            emit workStatusChanged(status);
+            end();
+        },
+        [this](int, const QString &, const KTError &error) { fail(Step::Status, error); }, nullptr, this);
+}
+
+void KTHomeworkSaveFlow::fail(Step step, const KTError &error)
+{
+    emit failed(m_serial, step, error);
+    end();
+}
+
+void KTHomeworkSaveFlow::end()
+{
+    m_busy = false;
+    m_answer = {};
+    m_files.clear();
+    emit finished(m_serial);
+}

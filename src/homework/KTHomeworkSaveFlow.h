@@ -1,0 +1,93 @@
+#pragma once
+
+#include "shell/KTNetAPIClient.h"
+#include "timetable/models/KTHomeworkModel.h"
+
+#include <QObject>
+#include <QUrl>
+#include <QVariantList>
+#include <memory>
+#include <optional>
+
+// What the student composed for one question, as it is to be saved.
+struct KTComposedAnswer {
+    std::shared_ptr<KTHomeworkModel> homework;
+    std::shared_ptr<KTQuestionModel> question;
+    std::shared_ptr<KTUserAnswerModel> savedAnswer; // set when the question has a saved answer
+    QStringList optionIds;
+    QString text;
+    QList<QUrl> images;
+    QList<QUrl> audios;
+    QList<KTUploadAttachment> attachments;
+};
+
+// Saves one answer at a time: the student's new files to the upload server, then the answer
+// (insert, or update of a saved comprehensive answer), then the homework fetched again, then
+// the work's status when it changes. Files already on the server keep their addresses and are
+// not uploaded again. Each run belongs to the question it was started for (its `serial`),
+// whatever the screen shows meanwhile. A save whose answer was stored but whose homework could
+// not be fetched again is finished by fetching again, never by sending the answer twice.
+class KTHomeworkSaveFlow : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char *kInsertPath = "/learn/api/v1/back/userAnswer/insert";
+    static constexpr const char *kUpdatePath = "/learn/api/v1/back/userAnswer/update";
+    static constexpr const char *kStatusPath = "/learn/api/v1/back/userWork/updateStatus";
+    static constexpr const char *kDetailPath = "/learn/api/v1/back/work/clientDetail";
+
+    enum class Step { Upload, Save, Refresh, Status };
+    Q_ENUM(Step)
+
+    explicit KTHomeworkSaveFlow(QObject *parent = nullptr);
+
+    bool isBusy() const { return m_busy; }
+    // The question whose answer is saved but whose homework could not be fetched again; 0 when none.
+    qint64 unrefreshedSerial() const { return m_unrefreshedSerial; }
+
+    // Starts saving; false (nothing sent) while a save runs. For the question of
+    // unrefreshedSerial() it only fetches the homework again.
+    bool save(const KTComposedAnswer &answer, qint64 serial);
+
+    // The body of the answer request without "attachFileList".
+    static QVariantMap answerBody(const KTComposedAnswer &answer);
+    // The status to send once the homework has been fetched again after saving an answer of
+    // `kind` to a homework that had `statusBefore`: 1 when it has just become finished, 0 when a
+    // choice answer starts a homework not started or expired, otherwise none (nullopt).
+    static std::optional<qint64> statusAfterSave(qint64 statusBefore, qint64 kind, const KTHomeworkModel &fetched);
+
+signals:
+    // The new files are being uploaded (only when there are any), and the upload has ended.
+    void uploadStarted();
+    void uploadEnded();
+    void answerSaved(qint64 serial, qint64 correctStatus);
+    void homeworkRefreshed(qint64 serial, const std::shared_ptr<KTHomeworkModel> &homework);
+    void workStatusChanged(qint64 status);
+    void failed(qint64 serial, KTHomeworkSaveFlow::Step step, const KTError &error);
+    // Nothing more comes from this save.
+    void finished(qint64 serial);
+
+private:
+    struct FileSlot {
+        QVariantMap entry; // filled for a kept file; for a new one when its address has come
+        bool uploaded = false;
+    };
+    void planFiles(const KTComposedAnswer &answer);
+    void upload();
+    bool takeUploadReply(const QJsonValue &reply);
+    void sendAnswer();
+    void refresh();
+    void sendStatus(qint64 status, const std::shared_ptr<KTHomeworkModel> &homework);
+    void fail(Step step, const KTError &error);
+    void end();
+
+    bool m_busy = false;
+    qint64 m_serial = 0;
+    qint64 m_unrefreshedSerial = 0;
+    KTComposedAnswer m_answer;
+    qint64 m_kind = 0;
+    qint64 m_statusBefore = 0;
+    QList<FileSlot> m_files;
+    QStringList m_newImages;
+    QStringList m_newAudios;
+    QList<KTUploadAttachment> m_newAttachments;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "../timetable/SchoolFixture.h"
+
+#include "timetable/models/KTHomeworkModel.h"
+
+#include <QJsonArray>
+
+inline const QString kAnswerInsertPath = QStringLiteral("/learn/api/v1/back/userAnswer/insert");
+inline const QString kAnswerUpdatePath = QStringLiteral("/learn/api/v1/back/userAnswer/update");
+inline const QString kWorkStatusPath = QStringLiteral("/learn/api/v1/back/userWork/updateStatus");
+inline const QString kUploadPath = QStringLiteral("/api/v1/upload");
+
+// The demo school with its seeded homework, read as the client reads a homework detail.
+struct HomeworkFixture : SchoolFixture {
+    fake::Homework &seeded(qint64 workId) { return *school->data().homeworkById(workId); }
+
+    std::shared_ptr<KTHomeworkModel> homework(qint64 workId)
+    {
+        return KTJsonModel::sharedFromJson<KTHomeworkModel>(seeded(workId).record);
+    }
+
+    // The seeded homework as if nothing had been answered: no work record at all.
+    void clearWork(qint64 workId)
+    {
+        QJsonObject &record = seeded(workId).record;
+        record.remove(QStringLiteral("userWork"));
+        record.insert(QStringLiteral("userWorkList"), QJsonArray{});
+        record.insert(QStringLiteral("finishStatus"), -1);
+    }
+
+    QJsonArray savedAnswers(qint64 workId)
+    {
+        return seeded(workId).record.value(QStringLiteral("userWork")).toObject().value(QStringLiteral("userAnswerList")).toArray();
+    }
+
+    QJsonObject savedAnswer(qint64 workId, qint64 questionId)
+    {
+        for (const QJsonValue &a : savedAnswers(workId))
+            if (a.toObject().value(QStringLiteral("questionId")).toInteger() == questionId)
+                return a.toObject();
+        return {};
+    }
+
+    // Writes a small file into `dir` and gives its path.
+    static QString writeFile(const QString &dir, const QString &name, const QByteArray &data)
+    {
+        QFile f(dir + QLatin1Char('/') + name);
+        if (!f.open(QIODevice::WriteOnly))
+            return QString();
+        f.write(data);
+        return f.fileName();
+    }
+};

@@ -1,0 +1,237 @@
+#include "../materials/MaterialsFixture.h"
+#include "HomeworkFixture.h"
+
+#include "homework/KTHomeworkViewController.h"
+#include "homework/KTWorkRankViewController.h"
+#include "homework/KTWorkSerialButton.h"
+#include "platform/KTNotificationCenter.h"
+#include "question/KTWorkQuestionView.h"
+#include "shell/KTBundle.h"
+
+#include <QJsonArray>
+
+using namespace fake::seed;
+
+// The answering screen against the demo school: which question opens, the header, the number
+// list, Submit following the shown question, saving through the screen, and the homework
+// shapes the server may send.
+class TestHomeworkScreen : public QObject {
+    Q_OBJECT
+
+    HomeworkFixture f;
+    MainWindowHost m_host;
+
+    KTHomeworkViewController *open(const std::shared_ptr<KTHomeworkModel> &homework)
+    {
+        auto *screen = static_cast<KTHomeworkViewController *>(KTHomeworkViewController::makeScreen(homework));
+        m_host.push(screen);
+        return screen;
+    }
+
+    // Opens and waits until the first question is shown (when there is one).
+    KTHomeworkViewController *openAndWait(qint64 workId)
+    {
+        KTHomeworkViewController *screen = open(f.homework(workId));
+        [&] { QTRY_VERIFY(screen->btnSelectedSerial() && screen->questionView()); }();
+        return screen;
+    }
+
+    static QString oid(qint64 workId, int n, int k) { return QString::number(workId * 100 + n * 10 + k); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(f.start());
+        QVERIFY(m_host.start());
+    }
+    void cleanupTestCase() { m_host.stop(); }
+    void init()
+    {
+        m_host.popToRoot();
+        m_host.takeToasts();
+        f.school->reseed(QDateTime::currentDateTime());
+        f.rest().clearRequests();
+        f.rest().setResponseHook({});
+    }
+
+    void opensOnTheFirstUnansweredQuestion()
+    {
+        KTHomeworkViewController *screen = openAndWait(kWorkNotCompleted);
+        // Questions 1 and 4 are saved.
+        QCOMPARE(screen->btnSelectedSerial()->serialNum(), 2);
+        QCOMPARE(screen->arrSerailList().size(), 5);
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(screen->arrSerailList().at(i)->y(), 42 * i);
+            QCOMPARE(screen->arrSerailList().at(i)->size(), QSize(120, 30));
+        }
+        QCOMPARE(screen->viewQList()->height(), 5 * 42);
+        QCOMPARE(screen->txtTitle()->text(), f.homework(kWorkNotCompleted)->title());
+        QCOMPARE(screen->txtFinishStatus()->text(), KTLocalizedString(QStringLiteral("NOTCOMPLETED")));
+        QCOMPARE(screen->txtQFinishCount()->text(), QStringLiteral("2"));
+        QCOMPARE(screen->txtQCount()->text(), QStringLiteral("/5"));
+        QVERIFY(screen->btnSubmit()->isVisible());
+        QVERIFY(!screen->btnSubmit()->isEnabled());
+        QVERIFY(!screen->btnPrev()->isVisible());
+        QVERIFY(screen->arrSerailList().at(1)->bSelected());
+        QCOMPARE(screen->questionView()->btnSelected(), screen->btnSelectedSerial());
+    }
+
+    void browsingASavedQuestion()
+    {
+        KTHomeworkViewController *screen = openAndWait(kWorkAwaitingCheck);
+        // Every question is saved: the first opens, in browsing mode.
+        QCOMPARE(screen->btnSelectedSerial()->serialNum(), 1);
+        QVERIFY(!screen->btnSubmit()->isVisible());
+        QVERIFY(screen->btnPrev()->isVisible() && !screen->btnPrev()->isEnabled());
+        QVERIFY(screen->btnNext()->isVisible() && screen->btnNext()->isEnabled());
+        QTest::mouseClick(screen->btnNext(), Qt::LeftButton);
+        QCOMPARE(screen->btnSelectedSerial()->serialNum(), 2);
+        screen->loadSerialQuestionView(screen->arrSerailList().last());
+        QVERIFY(screen->btnPrev()->isEnabled());
+        QVERIFY(!screen->btnNext()->isEnabled());
+        QVERIFY(!screen->arrSerailList().at(1)->bSelected());
+    }
+
+    void checkedHomeworkShowsItsResult()
+    {
+        KTHomeworkViewController *screen = openAndWait(kWorkChecked);
+        QTRY_VERIFY(!m_host.stack()->presentedViewControllers().empty());
+        auto *sheet = qobject_cast<KTWorkRankViewController *>(m_host.stack()->presentedViewControllers().front());
+        QVERIFY(sheet);
+        QCOMPARE(sheet->txtCorrectCount()->text(), QStringLiteral("3"));
+        QCOMPARE(screen->btnSelectedSerial()->serialNum(), 1);
+        sheet->clickDetail();
+        QTRY_VERIFY(m_host.stack()->presentedViewControllers().empty());
+    }
+
+    void submitFollowsTheShownQuestion()
+    {
+        KTHomeworkViewController *screen = openAndWait(kWorkNotStarted);
+        KTWorkSerialButton *first = screen->btnSelectedSerial();
+        QCOMPARE(first->serialNum(), 1);
+        first->setArrOpitionsId({oid(kWorkNotStarted, 1, 1)});
+        screen->updateBtnSubmitStatus(first->arrOpitionsId());
+        QVERIFY(screen->btnSubmit()->isEnabled());
+        // The next question has no answer yet: Submit is off there, and on again back here.
+        screen->loadSerialQuestionView(screen->arrSerailList().at(3));
+        QVERIFY(!screen->btnSubmit()->isEnabled());
+        screen->loadSerialQuestionView(first);
+        first->setArrOpitionsId({oid(kWorkNotStarted, 1, 1)});
+        screen->updateBtnSubmitStatus(first->arrOpitionsId());
+        QVERIFY(screen->btnSubmit()->isEnabled());
+    }
+
+    void savingAChoiceThroughTheScreen()
+    {
+        KTHomeworkViewController *screen = openAndWait(kWorkNotStarted);
+        KTWorkSerialButton *first = screen->btnSelectedSerial();
+        first->setArrOpitionsId({oid(kWorkNotStarted, 1, 1)});
+        screen->updateBtnSubmitStatus(first->arrOpitionsId());
+        // Two quick presses send one answer.
+        QTest::mouseClick(screen->btnSubmit(), Qt::LeftButton);
+        QTest::mouseClick(screen->btnSubmit(), Qt::LeftButton);
+        QVERIFY(!screen->btnSubmit()->isEnabled());
+        QTRY_VERIFY(first->bSubmited());
+        QTRY_VERIFY(!screen->saveFlow()->isBusy());
+        QCOMPARE(f.sent(kAnswerInsertPath).size(), 1);
+        QVERIFY(first->bRight());
+        QCOMPARE(screen->txtQFinishCount()->text(), QStringLiteral("1"));
+        QCOMPARE(screen->txtFinishStatus()->text(), KTLocalizedString(QStringLiteral("NOTCOMPLETED")));
+        QVERIFY(!screen->btnSubmit()->isVisible());
+        QVERIFY(screen->btnNext()->isVisible());
+        QVERIFY(m_host.toasts().isEmpty());
+    }
+
+    void theReplyBelongsToTheSavedQuestion()
+    {
+        KTHomeworkViewController *screen = openAndWait(kWorkNotStarted);
+        KTWorkSerialButton *first = screen->btnSelectedSerial();
+        first->setArrOpitionsId({oid(kWorkNotStarted, 1, 2)});
+        screen->updateBtnSubmitStatus(first->arrOpitionsId());
+        // The insert is answered late; meanwhile the student moves to question 4.
+        f.rest().setResponseHook([](const fake::HttpRequest &req, fake::HttpResponse &resp) {
+            if (req.path == kAnswerInsertPath)
+                resp.delayMs = 300;
+        });
+        QTest::mouseClick(screen->btnSubmit(), Qt::LeftButton);
+        KTWorkSerialButton *fourth = screen->arrSerailList().at(3);
+        screen->loadSerialQuestionView(fourth);
+        QPointer<KTWorkQuestionView> page = screen->questionView();
+        fourth->setOpitionText(QStringLiteral("1"));
+        QTRY_VERIFY(first->bSubmited());
+        QTRY_VERIFY(!screen->saveFlow()->isBusy());
+        QVERIFY(!first->bRight());
+        QVERIFY(!fourth->bSubmited());
+        QCOMPARE(screen->btnSelectedSerial(), fourth);
+        QCOMPARE(screen->questionView(), page.data()); // the page the student works on stays
+        QVERIFY(screen->btnSubmit()->isVisible());
+    }
+
+    void aFailedSaveSaysSoAndKeepsTheAnswer()
+    {
+        KTHomeworkViewController *screen = openAndWait(kWorkNotStarted);
+        KTWorkSerialButton *fill = screen->arrSerailList().at(3);
+        screen->loadSerialQuestionView(fill);
+        fill->setOpitionText(QStringLiteral("12"));
+        KTNotificationCenter::defaultCenter().post(QStringLiteral("knotification_answertxtchanged"));
+        QVERIFY(screen->btnSubmit()->isEnabled());
+        f.rest().setResponseHook([](const fake::HttpRequest &req, fake::HttpResponse &resp) {
+            if (req.path == kAnswerInsertPath)
+                SchoolFixture::refuse(resp, QStringLiteral("服务繁忙"));
+        });
+        QTest::mouseClick(screen->btnSubmit(), Qt::LeftButton);
+        QTRY_COMPARE(m_host.toasts(), QStringList{KTLocalizedString(QStringLiteral("HOMEWORK_SAVE_FAILED"))});
+        QTRY_VERIFY(!screen->saveFlow()->isBusy());
+        QCOMPARE(fill->opitionText(), QStringLiteral("12"));
+        QVERIFY(!fill->bSubmited());
+        QVERIFY(screen->btnSubmit()->isVisible() && screen->btnSubmit()->isEnabled());
+    }
+
+    void homeworkShapes_data()
+    {
+        QTest::addColumn<int>("listed");  // questions kept in the list
+        QTest::addColumn<int>("count");   // questionCount
+        QTest::addColumn<int>("buttons");
+        QTest::newRow("no question") << 0 << 0 << 0;
+        QTest::newRow("count larger than the list") << 2 << 5 << 2;
+        QTest::newRow("empty list, a count") << 0 << 3 << 0;
+    }
+    void homeworkShapes()
+    {
+        QFETCH(int, listed);
+        QFETCH(int, count);
+        QFETCH(int, buttons);
+        QJsonObject record = f.seeded(kWorkNotStarted).record;
+        QJsonArray list = record.value(QStringLiteral("qmsQuestionList")).toArray();
+        while (list.size() > listed)
+            list.removeLast();
+        record.insert(QStringLiteral("qmsQuestionList"), list);
+        record.insert(QStringLiteral("questionCount"), count);
+        KTHomeworkViewController *screen = open(KTJsonModel::sharedFromJson<KTHomeworkModel>(record));
+        QCOMPARE(screen->arrSerailList().size(), buttons);
+        QVERIFY(hvtest::waitPastTimers(KTHomeworkViewController::kFirstQuestionDelayMs));
+        if (buttons == 0) {
+            QVERIFY(!screen->btnSelectedSerial());
+            QVERIFY(screen->emptyLabel() && screen->emptyLabel()->isVisible());
+            QVERIFY(!screen->btnSubmit()->isVisible() && !screen->btnNext()->isVisible());
+        } else {
+            QCOMPARE(screen->btnSelectedSerial(), screen->arrSerailList().first());
+            screen->loadSerialQuestionView(screen->arrSerailList().last());
+            QVERIFY(screen->questionView());
+        }
+    }
+
+    void leavingStopsTheNotifications()
+    {
+        KTHomeworkViewController *screen = openAndWait(kWorkNotStarted);
+        QPointer<KTHomeworkViewController> guard(screen);
+        QTest::mouseClick(screen->btnBack(), Qt::LeftButton);
+        QCOMPARE(KTNotificationCenter::defaultCenter().observerCount(QStringLiteral("kNotification_qDisplay")), 0);
+        QTRY_VERIFY(!m_host.stack()->isAnimating());
+        QTRY_VERIFY(!guard);
+        QCOMPARE(m_host.depth(), 1);
+    }
+};
+
+HV_TEST_MAIN(TestHomeworkScreen)
+#include "tst_homeworkscreen.moc"
