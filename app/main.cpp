@@ -9,6 +9,7 @@
 #include "timetable/KTLessonScreenFactory.h"
 #include "timetable/KTLessonViewController.h"
 #include "update/KTUpdateInfoWindowController.h"
+#include "watching/KTWatchingScreens.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -51,6 +52,7 @@ int main(int argc, char *argv[])
                                               return KTBaseViewController::create<KTPersonalViewController>();
                                           });
     KTPreviewViewController::registerWithTimetable();
+    KTWatchingScreens::registerWithTimetable();
     AppDelegate delegate;
     QApplication::setQuitOnLastWindowClosed(delegate.applicationShouldTerminateAfterLastWindowClosed());
     AppMenu menu;

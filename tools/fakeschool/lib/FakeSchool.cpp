@@ -3,6 +3,7 @@
 #include "AccountApi.h"
 #include "LearnApi.h"
 #include "LessonApi.h"
+#include "WatchApi.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,7 @@ FakeSchool::FakeSchool(QObject *parent)
     AccountApi::install(m_rest);
     LessonApi::install(m_rest);
     LearnApi::install(m_rest);
+    WatchApi::install(m_rest);
     installDemoControls();
     installRoomControls();
     connect(&m_rest, &RestServer::captchaSent, this, &FakeSchool::captchaSent);
