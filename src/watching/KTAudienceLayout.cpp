@@ -290,7 +290,7 @@ void KTAudienceViewController::layoutMemberPage(QWidget *holder, QWidget *panel)
     m_memberTableView->setFocusPolicy(Qt::NoFocus);
     m_memberTableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_memberTableView->setStyleSheet(QStringLiteral("QListWidget { background: rgb(243, 255, 252); color: rgb(47, 47, 47); }"
-                                                    " QListWidget::item { padding-left: 7%; }"));
+                                                    " QListWidget::item { padding-left: 14px; }"));
     KTPlacement::place(m_memberTableView, [panel](const QSize &c) {
         const double w = panel->width();
         return centredAt(c.width() / 2.0, (1.25568 / 2 - 0.125) * panel->height(), w, std::min(1.31 * w, double(c.height())));
