@@ -12,6 +12,7 @@
 #include "timetable/KTLessonScreenFactory.h"
 #include "timetable/KTLessonViewController.h"
 #include "update/KTUpdateInfoWindowController.h"
+#include "watching/KTWatchingScreens.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -57,6 +58,7 @@ int main(int argc, char *argv[])
     KTDetectViewController::registerWithTimetable();
     KTFbOpitionViewController::registerWithTimetable();
     KTHomeworkViewController::registerWithTimetable();
+    KTWatchingScreens::registerWithTimetable();
     AppDelegate delegate;
     QApplication::setQuitOnLastWindowClosed(delegate.applicationShouldTerminateAfterLastWindowClosed());
     AppMenu menu;

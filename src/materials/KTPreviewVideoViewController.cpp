@@ -6,19 +6,7 @@
 #include "shell/KTButton.h"
 
 #include <QAudioOutput>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QSlider>
-
-namespace {
-
-QString clock(qint64 ms)
-{
-    const qint64 s = std::max<qint64>(0, ms / 1000);
-    return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
-}
-
-} // namespace
 
 KTPreviewVideoViewController::~KTPreviewVideoViewController()
 {
@@ -43,22 +31,7 @@ void KTPreviewVideoViewController::layoutViews()
     layoutFrame(m_lessonName, 56, QColor(255, 255, 255, 51), 24);
     nameLabel()->setObjectName(QStringLiteral("lessonNameTextField"));
 
-    m_controls = new QWidget(content);
-    m_controls->setObjectName(QStringLiteral("playerControls"));
-    m_controls->setAttribute(Qt::WA_StyledBackground);
-    m_controls->setStyleSheet(QStringLiteral("#playerControls { background-color: rgba(0, 0, 0, 120); }"
-                                             " QLabel { color: white; }"));
-    auto *row = new QHBoxLayout(m_controls);
-    row->setContentsMargins(16, 6, 16, 6);
-    m_playButton = new KTButton(m_controls);
-    m_playButton->setObjectName(QStringLiteral("playButton"));
-    m_playButton->setFixedSize(28, 28);
-    m_slider = new QSlider(Qt::Horizontal, m_controls);
-    m_slider->setObjectName(QStringLiteral("positionSlider"));
-    m_timeLabel = new QLabel(m_controls);
-    row->addWidget(m_playButton);
-    row->addWidget(m_slider, 1);
-    row->addWidget(m_timeLabel);
+    m_controls = new KTPlayerControls(content);
     KTPlacement::place(m_controls, [](const QSize &c) { return QRect(0, c.height() - 40, c.width(), 40); });
 
     m_failureLabel = new QLabel(KTLocalizedString(QStringLiteral("MEDIA_PLAY_FAILED")), content);
@@ -85,17 +58,7 @@ void KTPreviewVideoViewController::layoutViews()
         if (status == QMediaPlayer::InvalidMedia)
             fail();
     });
-    connect(m_player, &QMediaPlayer::playbackStateChanged, this, &KTPreviewVideoViewController::updateControls);
-    connect(m_player, &QMediaPlayer::durationChanged, this, &KTPreviewVideoViewController::updateControls);
-    connect(m_player, &QMediaPlayer::positionChanged, this, &KTPreviewVideoViewController::updateControls);
-    connect(m_playButton, &QPushButton::clicked, this, [this] {
-        if (m_player->playbackState() == QMediaPlayer::PlayingState)
-            m_player->pause();
-        else
-            m_player->play();
-    });
-    connect(m_slider, &QSlider::sliderMoved, this, [this](int ms) { m_player->setPosition(ms); });
-    updateControls();
+    m_controls->setPlayer(m_player);
 
     const QUrl source = KTPreviewAddress::fromText(m_url);
     if (m_url.trimmed().isEmpty() || !source.isValid()) {
@@ -118,19 +81,6 @@ void KTPreviewVideoViewController::fail()
     if (m_playerView)
         m_playerView->hide();
     emit playbackFailed();
-}
-
-void KTPreviewVideoViewController::updateControls()
-{
-    if (!m_player || !m_playButton)
-        return;
-    const bool playing = m_player->playbackState() == QMediaPlayer::PlayingState;
-    m_playButton->setText(playing ? QStringLiteral("❚❚") : QStringLiteral("▶"));
-    if (!m_slider->isSliderDown()) {
-        m_slider->setRange(0, int(std::min<qint64>(m_player->duration(), INT_MAX)));
-        m_slider->setValue(int(std::min<qint64>(m_player->position(), INT_MAX)));
-    }
-    m_timeLabel->setText(clock(m_player->position()) + QStringLiteral(" / ") + clock(m_player->duration()));
 }
 
 void KTPreviewVideoViewController::willGoBack()

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "KTPreviewViewerController.h"
-#include "KTVideoSurface.h"
+#include "shell/views/KTPlayerControls.h"
+#include "shell/views/KTVideoSurface.h"
 #include "platform/KTWeakDelegate.h"
 
 #include <QMediaPlayer>
 #include <QUrl>
 
 class QAudioOutput;
-class QSlider;
 
 class KTPreviewVideoViewControllerDelegate : public KTDelegate {
 public:
@@ -48,7 +48,6 @@ protected:
 
 private:
     void fail();
-    void updateControls();
 
     QString m_url;
     QString m_lessonName;
@@ -56,10 +55,7 @@ private:
     QPointer<QMediaPlayer> m_player;
     QPointer<QAudioOutput> m_audio;
     QPointer<KTVideoSurface> m_playerView;
-    QPointer<QWidget> m_controls;
-    QPointer<KTButton> m_playButton;
-    QPointer<QSlider> m_slider;
-    QPointer<QLabel> m_timeLabel;
+    QPointer<KTPlayerControls> m_controls;
     QPointer<QLabel> m_failureLabel;
     bool m_failed = false;
 };

@@ -5,6 +5,7 @@
 #include "HomeworkApi.h"
 #include "LearnApi.h"
 #include "LessonApi.h"
+#include "WatchApi.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,7 @@ FakeSchool::FakeSchool(QObject *parent)
     LearnApi::install(m_rest);
     FeedbackApi::install(m_rest);
     HomeworkApi::install(m_rest);
+    WatchApi::install(m_rest);
     installDemoControls();
     installRoomControls();
     connect(&m_rest, &RestServer::captchaSent, this, &FakeSchool::captchaSent);
