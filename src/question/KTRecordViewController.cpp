@@ -228,6 +228,10 @@ void KTRecordViewController::playAudio()
             if ((status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia) && m_bPlay)
                 playAudio();
         });
+        connect(m_audioPlayer, &QMediaPlayer::errorOccurred, this, [this] {
+            if (m_bPlay)
+                playAudio();
+        });
         m_audioPlayer->setSource(QUrl::fromLocalFile(cachePath()));
         m_audioPlayer->play();
         return;
