@@ -77,6 +77,7 @@ bool KTSettings::loadFrom(const QString &path, QString *error)
     roleId = text("tenant/role_id", roleId);
     organizationCode = text("tenant/organization_code", organizationCode);
     captchaOrganization = text("tenant/captcha_organization", captchaOrganization);
+    schoolName = text("tenant/school_name", schoolName);
     appCode = text("update/app_code", appCode);
     version = text("update/version", version);
     debsigPoliciesDir = text("update/debsig_policies_dir", debsigPoliciesDir);

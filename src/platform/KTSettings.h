@@ -31,6 +31,8 @@ public:
     QString roleId;
     QString organizationCode = QStringLiteral("MV42");
     QString captchaOrganization = QStringLiteral("MQR");
+    // The school's display name, sent with every app feedback.
+    QString schoolName = QStringLiteral("澄溪学堂");
     // [update]
     QString appCode = QStringLiteral("harborvale_app_mac");
     QString version = QStringLiteral(HARBORVALE_BUILD_NUMBER);

@@ -1,8 +1,10 @@
 #include "FakeSchool.h"
+#include "FeedbackApi.h"
 #include "SignedPackage.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QJsonDocument>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
@@ -86,6 +88,12 @@ int main(int argc, char **argv)
     QObject::connect(&school, &fake::FakeSchool::captchaSent, &app, [](const QString &mobile, const QString &captcha) {
         say(QStringLiteral("captcha sent to %1: %2").arg(mobile, captcha));
     });
+    QObject::connect(fake::FeedbackApi::of(school.rest()), &fake::FeedbackApi::received, &app,
+                     [](const fake::FeedbackApi::Feedback &feedback) {
+                         say(QStringLiteral("feedback from user %1: %2")
+                                 .arg(feedback.userId)
+                                 .arg(QString::fromUtf8(QJsonDocument(feedback.body).toJson(QJsonDocument::Compact))));
+                     });
     if (!school.start()) {
         std::fprintf(stderr, "fakeschool: cannot listen on loopback\n");
         return 1;
