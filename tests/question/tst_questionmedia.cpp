@@ -6,7 +6,10 @@
 #include "question/KTQAttachedView.h"
 #include "question/KTQAudioPlayerView.h"
 #include "question/KTQImageView.h"
+#include "platform/KTCaptureAccess.h"
 #include "question/KTQRankView.h"
+#include "question/KTRecordViewController.h"
+#include "shell/KTAlertViewController.h"
 #include "question/KTQuestionNotifications.h"
 #include "question/KTTipsView.h"
 #include "question/KTWavFile.h"
@@ -311,6 +314,41 @@ private slots:
         first.playAudio();
         QTest::mouseClick(first.btnStop(), Qt::LeftButton);
         QVERIFY(!first.bPlay());
+    }
+
+    // The record button stops the clips that play, then opens the recorder for a microphone
+    // that opens and the alert for one that is refused.
+    void recordButton_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("recorder");
+        QTest::newRow("granted") << int(KTCaptureAccess::Status::Granted) << true;
+        QTest::newRow("no device") << int(KTCaptureAccess::Status::NotDetermined) << true;
+        QTest::newRow("denied") << int(KTCaptureAccess::Status::Denied) << false;
+    }
+    void recordButton()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, recorder);
+        KTCaptureAccess::setProberForTesting([status](KTCaptureAccess::Device, std::function<void(KTCaptureAccess::Status)> answer) {
+            answer(KTCaptureAccess::Status(status));
+        });
+        Page fixture(qfix::work(), 5);
+        fixture.page->saveReord(clip(QStringLiteral("long.wav"), 11025 * 5).toLocalFile());
+        KTQAudioPlayerView *player = fixture.page->arrAudioPlayerView().constFirst();
+        player->playAudio();
+        QVERIFY(player->bPlay());
+        KTBaseViewController *root = KTCurrentWindow::contentViewController();
+        const size_t before = root->presentedViewControllers().size();
+        QTest::mouseClick(fixture.page->btnSelectAudio(), Qt::LeftButton);
+        QVERIFY(!player->bPlay());
+        QTRY_COMPARE(root->presentedViewControllers().size(), before + 1);
+        KTBaseViewController *shown = root->presentedViewControllers().back();
+        QCOMPARE(qobject_cast<KTRecordViewController *>(shown) != nullptr, recorder);
+        QCOMPARE(qobject_cast<KTAlertViewController *>(shown) != nullptr, !recorder);
+        root->dismissViewController(shown);
+        QTRY_COMPARE(root->presentedViewControllers().size(), before);
+        KTCaptureAccess::setProberForTesting({});
     }
 
     // The tip closes by itself after 3 s, at a press beside the card, never at a press on it.
