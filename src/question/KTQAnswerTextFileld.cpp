@@ -21,7 +21,10 @@ KTQAnswerTextFileld::KTQAnswerTextFileld(KTWorkSerialButton *btnSelected, QWidge
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
+    // The box behind draws the background; a style sheet here would hide the text colour.
+    QPalette clear = palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    setPalette(clear);
     KTViewStyle::setTextColor(this, QColor(118, 126, 145));
     const bool fillIn = m_btnSelected && m_btnSelected->quesionModel()->type() == 3;
     setPlaceholderText(KTLocalizedString(fillIn ? QStringLiteral("ENTER_ANSWER") : QStringLiteral("ENTER_ANSWER_COMPREHENSIVE")));

@@ -1,7 +1,6 @@
 #include "KTRecordViewController.h"
 
 #include "question/KTAudioRecorder.h"
-#include "shell/KTAlertViewController.h"
 #include "shell/KTBundle.h"
 #include "shell/KTButton.h"
 #include "shell/KTCurrentWindow.h"
@@ -65,18 +64,6 @@ KTRecordViewController::~KTRecordViewController()
     m_timer.stop();
     if (m_recorder->isRecording())
         m_recorder->stop();
-}
-
-bool KTRecordViewController::microphoneUsable()
-{
-    return !QMediaDevices::defaultAudioInput().isNull();
-}
-
-void KTRecordViewController::showMicrophoneAlert()
-{
-    auto *alert = KTBaseViewController::create<KTAlertViewController>(
-        KTLocalizedString(QStringLiteral("TIPS")), KTLocalizedString(QStringLiteral("AUDIO_AUTHORIZE_INFO")), 0);
-    alert->show();
 }
 
 void KTRecordViewController::show()
@@ -226,6 +213,10 @@ void KTRecordViewController::playAudio()
         m_audioPlayer->setAudioOutput(m_audioOutput);
         connect(m_audioPlayer, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
             if ((status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia) && m_bPlay)
+                playAudio();
+        });
+        connect(m_audioPlayer, &QMediaPlayer::errorOccurred, this, [this] {
+            if (m_bPlay)
                 playAudio();
         });
         m_audioPlayer->setSource(QUrl::fromLocalFile(cachePath()));

@@ -27,10 +27,6 @@ public:
     // Presents the sheet over the current window; without one it deletes itself.
     void show();
 
-    // Whether a microphone is there to record from, and the alert that says it is not.
-    static bool microphoneUsable();
-    static void showMicrophoneAlert();
-
     void recordAudio();
     void playAudio();
     void saveAudio();

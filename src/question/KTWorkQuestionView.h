@@ -62,7 +62,10 @@ public:
     // Comprehensive answers: pick files, record, remove one medium, edit a saved answer again.
     void selectImage();
     void addPickedFiles(const QList<QUrl> &files);
+    // Stops the clips, asks for the microphone and opens the voice recorder, or the alert
+    // that the microphone is refused.
     void displayRecordAudioView();
+    static void showMicrophoneAlert();
     void saveReord(const QString &path) override;
     void closeRecord() override {}
     void deleteMedium(QWidget *medium);
@@ -141,6 +144,7 @@ private:
     double m_comprehensiveHeight = 0;
     bool m_built = false;
     bool m_layoutPending = false;
+    bool m_checkingMicrophone = false;
 
     QScrollArea *m_questionScrollView = nullptr;
     QWidget *m_viewQuestion = nullptr;

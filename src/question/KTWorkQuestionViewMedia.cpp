@@ -4,6 +4,7 @@
 #include "KTWorkQuestionView.h"
 
 #include "homework/KTWorkSerialButton.h"
+#include "platform/KTCaptureAccess.h"
 #include "platform/KTNotificationCenter.h"
 #include "question/KTQAnswerContainerView.h"
 #include "question/KTQAnswerTextFileld.h"
@@ -13,6 +14,7 @@
 #include "question/KTQuestionNotifications.h"
 #include "question/KTRecordViewController.h"
 #include "question/KTTipsView.h"
+#include "shell/KTAlertViewController.h"
 #include "shell/KTBundle.h"
 #include "shell/KTButton.h"
 #include "shell/KTImage.h"
@@ -129,13 +131,33 @@ void KTWorkQuestionView::displayRecordAudioView()
         if (player->bPlay())
             player->stopAudio();
     }
-    if (!KTRecordViewController::microphoneUsable()) {
-        KTRecordViewController::showMicrophoneAlert();
+    // One recorder per press, however often the button is pressed while the device is looked at.
+    if (m_checkingMicrophone)
         return;
-    }
-    auto *recorder = KTRecordViewController::create<KTRecordViewController>();
-    recorder->setDelegate(this);
-    recorder->show();
+    m_checkingMicrophone = true;
+    KTCaptureAccess::requestStatus(KTCaptureAccess::Device::Microphone, this, [this](KTCaptureAccess::Status status) {
+        m_checkingMicrophone = false;
+        if (status == KTCaptureAccess::Status::Denied) {
+            showMicrophoneAlert();
+            return;
+        }
+        // Without any microphone the recorder still opens, and says so when recording fails.
+        auto *recorder = KTBaseViewController::create<KTRecordViewController>();
+        recorder->setDelegate(this);
+        recorder->show();
+    });
+}
+
+void KTWorkQuestionView::showMicrophoneAlert()
+{
+    struct OpenSettings : KTAlertViewControllerDelegate {
+        void didConfirm() override { KTCaptureAccess::openSettings(KTCaptureAccess::Pane::Microphone); }
+        void didCancel() override {}
+    };
+    auto *alert = KTBaseViewController::create<KTAlertViewController>(
+        KTLocalizedString(QStringLiteral("TIPS")), KTLocalizedString(QStringLiteral("AUDIO_AUTHORIZE_INFO")), 1);
+    alert->setDelegate(std::make_shared<OpenSettings>());
+    alert->show();
 }
 
 void KTWorkQuestionView::saveReord(const QString &path)

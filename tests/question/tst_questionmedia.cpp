@@ -1,0 +1,375 @@
+#include "HvTest.h"
+#include "QuestionFixture.h"
+#include "platform/KTNotificationCenter.h"
+#include "question/KTQAnswerContainerView.h"
+#include "question/KTQAnswerTextFileld.h"
+#include "question/KTQAttachedView.h"
+#include "question/KTQAudioPlayerView.h"
+#include "question/KTQImageView.h"
+#include "platform/KTCaptureAccess.h"
+#include "question/KTQRankView.h"
+#include "question/KTRecordViewController.h"
+#include "shell/KTAlertViewController.h"
+#include "question/KTQuestionNotifications.h"
+#include "question/KTTipsView.h"
+#include "question/KTWavFile.h"
+#include "shell/KTCurrentWindow.h"
+#include "shell/KTMainViewController.h"
+#include "shell/KTMainWindow.h"
+#include "shell/KTMainWindowController.h"
+#include "shell/KTButton.h"
+
+#include <QLabel>
+
+#include <QImage>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using qfix::Page;
+
+namespace {
+struct Delegate : KTWorkQuestionViewDelegate {
+    int editStatus = 0;
+    void updateBtnSubmitStatus(const QStringList &) override {}
+    void updateComprehensiveEditStatus() override { ++editStatus; }
+};
+
+// Closes every tip as soon as it shows, and counts them.
+class TipCloser : public QObject {
+public:
+    int seen = 0;
+    TipCloser()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            KTTipsView *tip = KTTipsView::current();
+            if (tip && tip->isOpen() && tip != m_last) {
+                m_last = tip;
+                ++seen;
+                QTest::mouseClick(tip, Qt::LeftButton, {}, QPoint(2, 2));
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+    QPointer<KTTipsView> m_last;
+};
+} // namespace
+
+class TestQuestionMedia : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<KTMainWindowController> m_window;
+
+    QUrl picture(const QString &name, QRgb colour)
+    {
+        QImage image(8, 6, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString path = m_dir.filePath(name);
+        image.save(path);
+        return QUrl::fromLocalFile(path);
+    }
+    QUrl file(const QString &name)
+    {
+        QFile out(m_dir.filePath(name));
+        if (out.open(QIODevice::WriteOnly))
+            out.write("x");
+        return QUrl::fromLocalFile(out.fileName());
+    }
+    QUrl clip(const QString &name, int frames)
+    {
+        KTWavFile wav(11025, 2);
+        const QString path = m_dir.filePath(name);
+        if (wav.open(path)) {
+            wav.write(QByteArray(frames * 4, '\0'));
+            wav.close();
+        }
+        return QUrl::fromLocalFile(path);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_window = std::make_unique<KTMainWindowController>();
+        KTCurrentWindow::setCurrentWindowController(m_window.get());
+        m_window->showWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window->mainWindow()));
+    }
+    void cleanupTestCase()
+    {
+        KTCurrentWindow::setCurrentWindowController(nullptr);
+        m_window.reset();
+    }
+
+    // Picked files become pictures, clips and chips, mirrored into the button; a tenth medium
+    // is refused after the tip.
+    void pickingFiles()
+    {
+        Page fixture(qfix::work(), 5);
+        KTWorkQuestionView *page = fixture.page;
+        int refreshed = 0;
+        QObject watcher;
+        KTNotificationCenter::defaultCenter().addObserver(&watcher, knotification_refreshstatus,
+                                                          [&](const KTNotification &) { ++refreshed; });
+        TipCloser tips;
+        page->addPickedFiles({picture(QStringLiteral("red.png"), qRgb(255, 0, 0)),
+                              picture(QStringLiteral("PHOTO.JPG"), qRgb(0, 0, 255)), file(QStringLiteral("a.mp3")),
+                              file(QStringLiteral("NOTES.PDF")), file(QStringLiteral("plan.docx"))});
+        QCOMPARE(tips.seen, 0);
+        QCOMPARE(refreshed, 1);
+        QCOMPARE(page->arrComprehensiveImage().size(), 2); // capitals are a picture too
+        QCOMPARE(page->arrAudioPlayerView().size(), 1);
+        QCOMPARE(page->arrComprehensiveAttachedView().size(), 2);
+        QCOMPARE(page->arrComprehensiveAttachedView().constFirst()->type(), qint64(4));
+        KTWorkSerialButton *button = fixture.button.get();
+        QCOMPARE(button->imageArr().size(), 2);
+        QCOMPARE(button->audioArr().size(), 1);
+        QCOMPARE(button->attachedArr().size(), 2);
+        QCOMPARE(button->attachedArr().constFirst().url, QStringLiteral("file://") + m_dir.filePath("NOTES.PDF"));
+        QCOMPARE(button->attachedArr().constFirst().name, QStringLiteral("NOTES.PDF"));
+
+        // The same picture under another name, and the same file again, are skipped.
+        page->addPickedFiles({picture(QStringLiteral("copy.png"), qRgb(255, 0, 0)), file(QStringLiteral("plan.docx"))});
+        QCOMPARE(page->mediaCount(), 5);
+        QCOMPARE(tips.seen, 0);
+
+        // A file of the same name from another folder is a file of its own.
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("other")));
+        page->addPickedFiles({file(QStringLiteral("other/plan.docx"))});
+        QCOMPARE(page->mediaCount(), 6);
+
+        // 6 + 4 > 9: the tip shows, three are taken, the fourth is dropped.
+        page->addPickedFiles({file(QStringLiteral("b.pdf")), file(QStringLiteral("c.pdf")), file(QStringLiteral("d.pdf")),
+                              file(QStringLiteral("e.pdf"))});
+        QCOMPARE(tips.seen, 1);
+        QCOMPARE(page->mediaCount(), 9);
+        QCOMPARE(button->attachedArr().size(), 6);
+
+        // A recording at the limit shows the tip and adds nothing.
+        page->saveReord(clip(QStringLiteral("r.wav"), 100).toLocalFile());
+        QCOMPARE(tips.seen, 2);
+        QCOMPARE(page->arrAudioPlayerView().size(), 1);
+
+        // Every medium has its delete button; removing one takes it out of the button too.
+        page->layoutNow();
+        KTQImageView *first = page->arrComprehensiveImage().constFirst();
+        QVERIFY(first->btnDelete());
+        // Centred on the picture's top-right corner.
+        QCOMPARE(first->btnDelete()->geometry(), QRect(first->x() + first->width() - 6, first->y() - 6, 12, 12));
+        const int before = refreshed;
+        QTest::mouseClick(first->btnDelete(), Qt::LeftButton);
+        QCOMPARE(page->arrComprehensiveImage().size(), 1);
+        QCOMPARE(button->imageArr().size(), 1);
+        QCOMPARE(refreshed, before + 1);
+        KTQAttachedView *chip = page->arrComprehensiveAttachedView().at(1);
+        page->deleteMedium(chip);
+        QCOMPARE(button->attachedArr().size(), 5);
+        QVERIFY(std::none_of(button->attachedArr().cbegin(), button->attachedArr().cend(),
+                             [&](const KTUploadAttachment &f) { return f.url.endsWith(QStringLiteral("/plan.docx")) && !f.url.contains(QStringLiteral("other")); }));
+
+        // Now a recording fits.
+        page->saveReord(clip(QStringLiteral("r2.wav"), 100).toLocalFile());
+        QCOMPARE(page->arrAudioPlayerView().size(), 2);
+        QCOMPARE(button->audioArr().size(), 2);
+        QVERIFY(page->arrAudioPlayerView().constLast()->btnDelete());
+    }
+
+    // Reopening a saved answer: buttons enabled, every medium removable, the screen told.
+    void editingASavedAnswer()
+    {
+        Page fixture(qfix::work("{'userAnswerList':[{'questionId':15,'content':'Essay','attachFileList':["
+                                "{'type':'audio','path':'http://127.0.0.1:9/a.mp3'},"
+                                "{'type':'pdf','name':'r.pdf','path':'http://127.0.0.1:9/r.pdf'}]}]}"),
+                     5);
+        Delegate delegate;
+        fixture.page->setDelegate(&delegate);
+        KTWorkQuestionView *page = fixture.page;
+        QVERIFY(!page->btnSelectImage()->isEnabled());
+        QVERIFY(!page->arrAudioPlayerView().constFirst()->btnDelete());
+        QTest::mouseClick(page->btnEdit(), Qt::LeftButton);
+        QCOMPARE(delegate.editStatus, 1);
+        QVERIFY(fixture.button->bEdit());
+        QVERIFY(page->viewComprehensiveAnswerContainer()->txtAnswer()->isEditable());
+        page->layoutNow();
+        QVERIFY(page->btnSelectImage()->isEnabled());
+        QVERIFY(!page->btnEdit()->isVisibleTo(page));
+        QVERIFY(page->arrAudioPlayerView().constFirst()->btnDelete());
+        QVERIFY(page->arrComprehensiveAttachedView().constFirst()->btnDelete());
+    }
+
+    // The chip's kind by extension, and what a click announces, once for quick presses.
+    void chipKinds_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("type");
+        QTest::newRow("pdf") << "a.pdf" << qint64(4);
+        QTest::newRow("capital PDF") << "A.PDF" << qint64(4);
+        QTest::newRow("tar.pptx") << "x.tar.pptx" << qint64(1);
+        QTest::newRow("xlsx") << "sheet.xlsx" << qint64(2);
+        QTest::newRow("doc") << "essay.doc" << qint64(3);
+        QTest::newRow("mp3") << "song.mp3" << qint64(5);
+        QTest::newRow("mp4") << "film.mp4" << qint64(6);
+        QTest::newRow("no dot") << "README" << qint64(0);
+        QTest::newRow("other") << "photo.png" << qint64(0);
+    }
+    void chipKinds()
+    {
+        QFETCH(QString, name);
+        QFETCH(qint64, type);
+        KTQAttachedView chip(name, QStringLiteral("http://127.0.0.1:9/f"));
+        chip.resize(120, 30);
+        chip.show();
+        QCOMPARE(chip.type(), type);
+        QList<QVariantMap> posted;
+        QObject watcher;
+        KTNotificationCenter::defaultCenter().addObserver(&watcher, kNotification_qDisplay,
+                                                          [&](const KTNotification &note) { posted << note.userInfo; });
+        QTest::mouseClick(&chip, Qt::LeftButton);
+        QTest::mouseClick(&chip, Qt::LeftButton);
+        QCOMPARE(posted.size(), 0);
+        QTRY_COMPARE(posted.size(), 1);
+        QVERIFY(hvtest::waitPastTimers(250));
+        QCOMPARE(posted.size(), 1);
+        QCOMPARE(posted.constFirst().value(QStringLiteral("url")).toString(), QStringLiteral("http://127.0.0.1:9/f"));
+        QCOMPARE(posted.constFirst().value(QStringLiteral("type")).toLongLong(), type);
+        QCOMPARE(posted.constFirst().contains(QStringLiteral("name")), type != 0);
+    }
+
+    // A thumbnail announces its address; one without an address announces nothing.
+    void thumbnail()
+    {
+        const QUrl red = picture(QStringLiteral("t1.png"), qRgb(200, 0, 0));
+        KTQImageView view(red);
+        KTQImageView same(picture(QStringLiteral("t2.png"), qRgb(200, 0, 0)));
+        KTQImageView missing(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("none.png"))));
+        QVERIFY(view.sameData(&same));
+        QVERIFY(!missing.sameData(&missing));
+        KTQImageView empty{QUrl()};
+        QList<QVariantMap> posted;
+        QObject watcher;
+        KTNotificationCenter::defaultCenter().addObserver(&watcher, kNotification_qDisplay,
+                                                          [&](const KTNotification &note) { posted << note.userInfo; });
+        empty.postDisplayNoti();
+        view.postDisplayNoti();
+        QCOMPARE(posted.size(), 1);
+        QCOMPARE(posted.constFirst().value(QStringLiteral("url")).toString(), red.toString());
+        QCOMPARE(posted.constFirst().value(QStringLiteral("type")).toInt(), 0);
+    }
+
+    // The rating row draws at most five stars, whatever the rating says.
+    void ratingStars_data()
+    {
+        QTest::addColumn<qint64>("rank");
+        QTest::addColumn<int>("yellow");
+        QTest::newRow("3") << qint64(3) << 3;
+        QTest::newRow("0") << qint64(0) << 0;
+        QTest::newRow("5") << qint64(5) << 5;
+        QTest::newRow("7") << qint64(7) << 5;
+        QTest::newRow("-1") << qint64(-1) << 0;
+    }
+    void ratingStars()
+    {
+        QFETCH(qint64, rank);
+        QFETCH(int, yellow);
+        KTQRankView view(rank);
+        QCOMPARE(view.yellowStars(), yellow);
+        QCOMPARE(view.grayStars(), 5 - yellow);
+        QCOMPARE(view.findChildren<QLabel *>(QStringLiteral("Work_YellowStar")).size(), yellow);
+        QCOMPARE(view.findChildren<QLabel *>(QStringLiteral("Work_YellowGrayStar")).size(), 5 - yellow);
+        QCOMPARE(view.txtRank()->text(), QStringLiteral("%1.0").arg(yellow));
+    }
+
+    // One clip at a time; a clip ends by itself; a removed clip stops.
+    void clipPlayer()
+    {
+        KTQAudioPlayerView first(clip(QStringLiteral("p1.wav"), 11025 * 3));
+        KTQAudioPlayerView second(clip(QStringLiteral("p2.wav"), 2000));
+        for (KTQAudioPlayerView *player : {&first, &second}) {
+            player->resize(120, 30);
+            player->show();
+            QVERIFY(!player->btnStop()->isEnabled());
+        }
+        first.playAudio();
+        QVERIFY(first.bPlay());
+        QVERIFY(first.btnStop()->isEnabled());
+        QCOMPARE(KTQAudioPlayerView::playing(), &first);
+        second.playAudio();
+        QVERIFY(!first.bPlay());
+        QVERIFY(second.bPlay());
+        // The short clip returns to idle at its end.
+        QTRY_VERIFY_WITH_TIMEOUT(!second.bPlay(), 10000);
+        QVERIFY(!second.btnStop()->isEnabled());
+        QCOMPARE(KTQAudioPlayerView::playing(), nullptr);
+        {
+            KTQAudioPlayerView gone(clip(QStringLiteral("p3.wav"), 11025 * 3));
+            gone.playAudio();
+            QCOMPARE(KTQAudioPlayerView::playing(), &gone);
+        }
+        QCOMPARE(KTQAudioPlayerView::playing(), nullptr);
+        // Stop while playing.
+        first.playAudio();
+        QTest::mouseClick(first.btnStop(), Qt::LeftButton);
+        QVERIFY(!first.bPlay());
+    }
+
+    // The record button stops the clips that play, then opens the recorder for a microphone
+    // that opens and the alert for one that is refused.
+    void recordButton_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("recorder");
+        QTest::newRow("granted") << int(KTCaptureAccess::Status::Granted) << true;
+        QTest::newRow("no device") << int(KTCaptureAccess::Status::NotDetermined) << true;
+        QTest::newRow("denied") << int(KTCaptureAccess::Status::Denied) << false;
+    }
+    void recordButton()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, recorder);
+        KTCaptureAccess::setProberForTesting([status](KTCaptureAccess::Device, std::function<void(KTCaptureAccess::Status)> answer) {
+            answer(KTCaptureAccess::Status(status));
+        });
+        Page fixture(qfix::work(), 5);
+        fixture.page->saveReord(clip(QStringLiteral("long.wav"), 11025 * 5).toLocalFile());
+        KTQAudioPlayerView *player = fixture.page->arrAudioPlayerView().constFirst();
+        player->playAudio();
+        QVERIFY(player->bPlay());
+        KTBaseViewController *root = KTCurrentWindow::contentViewController();
+        const size_t before = root->presentedViewControllers().size();
+        QTest::mouseClick(fixture.page->btnSelectAudio(), Qt::LeftButton);
+        QVERIFY(!player->bPlay());
+        QTRY_COMPARE(root->presentedViewControllers().size(), before + 1);
+        KTBaseViewController *shown = root->presentedViewControllers().back();
+        QCOMPARE(qobject_cast<KTRecordViewController *>(shown) != nullptr, recorder);
+        QCOMPARE(qobject_cast<KTAlertViewController *>(shown) != nullptr, !recorder);
+        root->dismissViewController(shown);
+        QTRY_COMPARE(root->presentedViewControllers().size(), before);
+        KTCaptureAccess::setProberForTesting({});
+    }
+
+    // The tip closes by itself after 3 s, at a press beside the card, never at a press on it.
+    void tipWindow()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QTimer::singleShot(0, this, [] {
+            KTTipsView *tip = KTTipsView::current();
+            QVERIFY(tip && tip->isOpen());
+            QWidget *host = tip->parentWidget();
+            QCOMPARE(tip->geometry(), host->rect());
+            QTest::mouseClick(tip->tipsInfoView(), Qt::LeftButton);
+            QVERIFY(tip->isOpen());
+        });
+        KTTipsView::showModal(QStringLiteral("T"), QStringLiteral("I"));
+        // A coarse timer may fire up to 5 % early.
+        QVERIFY2(clock.elapsed() >= 2850, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(KTTipsView::current(), nullptr);
+    }
+};
+
+HV_TEST_MAIN(TestQuestionMedia)
+#include "tst_questionmedia.moc"
