@@ -1,6 +1,7 @@
 #include "StartReport.h"
 #include "account/KTLoginViewController.h"
 #include "account/KTPersonalViewController.h"
+#include "classroom/KTMeetingViewController.h"
 #include "materials/KTPreviewViewController.h"
 #include "platform/KTSettings.h"
 #include "platform/KTSingleInstance.h"
@@ -51,6 +52,7 @@ int main(int argc, char *argv[])
                                               return KTBaseViewController::create<KTPersonalViewController>();
                                           });
     KTPreviewViewController::registerWithTimetable();
+    KTMeetingViewController::registerWithTimetable();
     AppDelegate delegate;
     QApplication::setQuitOnLastWindowClosed(delegate.applicationShouldTerminateAfterLastWindowClosed());
     AppMenu menu;
