@@ -2,6 +2,7 @@
 #include "account/KTLoginViewController.h"
 #include "account/KTPersonalViewController.h"
 #include "classroom/KTMeetingViewController.h"
+#include "devicetest/KTDetectViewController.h"
 #include "materials/KTPreviewViewController.h"
 #include "platform/KTSettings.h"
 #include "platform/KTSingleInstance.h"
@@ -53,6 +54,7 @@ int main(int argc, char *argv[])
                                           });
     KTPreviewViewController::registerWithTimetable();
     KTMeetingViewController::registerWithTimetable();
+    KTDetectViewController::registerWithTimetable();
     AppDelegate delegate;
     QApplication::setQuitOnLastWindowClosed(delegate.applicationShouldTerminateAfterLastWindowClosed());
     AppMenu menu;
