@@ -6,6 +6,7 @@
 #include "classroom/models/KTAnswerModel.h"
 #include "classroom/models/KTCupRecordModel.h"
 #include "classroom/models/KTUserListModel.h"
+#include "platform/KTCaptureAccess.h"
 #include "platform/KTNotificationCenter.h"
 #include "platform/KTWeakDelegate.h"
 #include "shell/KTBaseViewController.h"
@@ -18,6 +19,7 @@
 
 #include <QDateTime>
 #include <QJsonObject>
+#include <QMessageBox>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -103,10 +105,11 @@ public:
     void courseOver() override;
 
     // ---- Camera and microphone access (KTMeetingViewController.cpp) ----
-    enum class CaptureAccess { NotDetermined, Granted, Denied, Restricted };
     // The alert's text key for the two statuses; empty when no alert is due.
-    static QString captureAlertKey(CaptureAccess camera, CaptureAccess microphone);
+    static QString captureAlertKey(KTCaptureAccess::Status camera, KTCaptureAccess::Status microphone);
     void checkCaptureAccess();
+    // The access alert while it is shown.
+    QMessageBox *captureAlert() const { return m_captureAlert; }
 
     // ---- Class events (KTMeetingViewControllerEvents.cpp) ----
     // KTSocketHandlerDelegate
@@ -180,28 +183,31 @@ public:
     // The record of the stage tile; none while no stage tile is shown.
     KTVideoModelPtr upPlatformVideoModel() const;
 
+    // The entry points below that class events and the restore call are virtual, so that tests
+    // can watch what the dispatcher hands on.
+
     // ---- Student on stage (pending) ----
-    void layoutUpPlatform(qint64 playerId);
+    virtual void layoutUpPlatform(qint64 playerId);
     void upPlatform(qint64 playerId);
-    void downPlatform(qint64 playerId);
+    virtual void downPlatform(qint64 playerId);
     // XYLinkUtilDelegate
     qint64 obtainUpPlatformPlayerId() override;
     QList<qint64> convertUpPlatformArrToPlayerIdArr(const QList<KTUpPlatformEntry> &entries);
 
     // ---- Cups and countdown (pending) ----
-    void showCupAnimation(const QJsonObject &message);
+    virtual void showCupAnimation(const QJsonObject &message);
     void playCupAudio();
-    void showCountDownAnimation(qint64 seconds);
+    virtual void showCountDownAnimation(qint64 seconds);
     QString countDownTime(qint32 seconds);
-    void cancelCountDownAnimation();
+    virtual void cancelCountDownAnimation();
     void playAudioClock();
 
     // ---- Quiz and web page (pending) ----
-    void displayAnswerView(const std::shared_ptr<KTAnswerModel> &model);
-    void closeAnswerView();
+    virtual void displayAnswerView(const std::shared_ptr<KTAnswerModel> &model);
+    virtual void closeAnswerView();
     void submitStatus(const KTNotification &notification);
-    void displayHTMLView(const QString &url);
-    void closeHTMLView();
+    virtual void displayHTMLView(const QString &url);
+    virtual void closeHTMLView();
     void closeHTMLView(const KTNotification &notification);
 
     // ---- Feedback popover (pending) ----
@@ -239,6 +245,7 @@ private:
     std::function<QDateTime()> m_clock;
     QObject *m_keyMonitor = nullptr;
     QObject *m_frameObserver = nullptr;
+    QPointer<QMessageBox> m_captureAlert;
     QPointer<KTFeedBackViewController> m_feedBackVC;
     QList<QPointer<QWidget>> m_arrResponseView;
     QList<std::shared_ptr<KTUserListModel>> m_userListArray;

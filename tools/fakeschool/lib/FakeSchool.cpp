@@ -1,6 +1,7 @@
 #include "FakeSchool.h"
 
 #include "AccountApi.h"
+#include "ClassApi.h"
 #include "LearnApi.h"
 #include "LessonApi.h"
 
@@ -26,6 +27,7 @@ FakeSchool::FakeSchool(QObject *parent)
     AccountApi::install(m_rest);
     LessonApi::install(m_rest);
     LearnApi::install(m_rest);
+    ClassApi::install(m_rest);
     installDemoControls();
     installRoomControls();
     connect(&m_rest, &RestServer::captchaSent, this, &FakeSchool::captchaSent);
