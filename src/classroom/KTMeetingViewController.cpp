@@ -32,10 +32,12 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // A key press reaches the filter once per widget it propagates through; the window's
-        // own delivery is the one that counts.
-        if (event->type() == QEvent::KeyPress && watched->isWidgetType()
-            && static_cast<QWidget *>(watched)->isWindow())
+        // A key press reaches the filter once per widget it propagates through; only its first
+        // delivery counts: to the focus widget, or to the window when nothing has focus.
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        QWidget *first = QApplication::focusWidget();
+        if (first ? watched == first : static_cast<QWidget *>(watched)->isWindow())
             m_screen->keyDown(static_cast<QKeyEvent *>(event));
         return false;
     }

@@ -212,6 +212,47 @@ private slots:
         QVERIFY(screen->arrResponseView().isEmpty());
     }
 
+    void fullScreenAndEsc_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("fullScreen");
+        QTest::newRow("Esc") << "esc" << false;
+        QTest::newRow("another key") << "key" << true;
+        QTest::newRow("the button again") << "button" << false;
+        QTest::newRow("hand raising for one student") << "handup" << false;
+    }
+    void fullScreenAndEsc()
+    {
+        QFETCH(QString, action);
+        auto lesson = std::make_shared<KTLessonModel>();
+        auto *classroom = KTBaseViewController::create<RecordingMeeting>();
+        classroom->setLessonModel(lesson);
+        classroom->view();
+        QWidget *video = classroom->mainVideoContainerView();
+        // Esc outside full screen changes nothing.
+        QTest::keyClick(video, Qt::Key_Escape);
+        QVERIFY(!classroom->isFullScreenMode());
+        classroom->fullScreenButton()->click();
+        QVERIFY(classroom->isFullScreenMode());
+        QVERIFY(classroom->titleContainerView()->isHidden());
+        QCOMPARE(classroom->fullScreenButton()->imageName(), QStringLiteral("icon_unfullscreen_normal"));
+        if (action == QLatin1String("esc"))
+            QTest::keyClick(video, Qt::Key_Escape);
+        else if (action == QLatin1String("key"))
+            QTest::keyClick(video, Qt::Key_A);
+        else if (action == QLatin1String("button"))
+            classroom->fullScreenButton()->click();
+        else
+            classroom->signalSocketRecivedData(json("{'event':'HANDUP','data':{'playerid':'9100002','instruct':10001}}"));
+        QTEST(classroom->isFullScreenMode(), "fullScreen");
+        QCOMPARE(classroom->titleContainerView()->isHidden(), classroom->isFullScreenMode());
+        QCOMPARE(classroom->fullScreenButton()->imageName(),
+                 classroom->isFullScreenMode() ? QStringLiteral("icon_unfullscreen_normal")
+                                               : QStringLiteral("icon_fullscreen_normal"));
+        QCOMPARE(video->isWindow(), classroom->isFullScreenMode());
+        delete classroom;
+    }
+
     // ---- Restore ----
 
     void restore_data()
