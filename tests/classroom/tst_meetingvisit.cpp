@@ -126,8 +126,9 @@ private slots:
         const int roomStates = fixture.rest().servedCountTo(QString::fromLatin1(KTMeetingViewController::kRoomStatePath) + "\\d+");
         QCOMPARE(roomStates, 1);
         server.disconnectClient(1);
-        clock->advance(1000);
-        QTRY_VERIFY(kinds(2).size() >= 2);
+        QTRY_VERIFY(!KTSocketHandler::shareInstance()->isConnected());
+        // The reopening waits on the test's clock: move it on until the new connection speaks.
+        QTRY_VERIFY((clock->advance(1000), kinds(2).size() >= 2));
         QCOMPARE(kinds(2).first(), QStringLiteral("SignalInit INIT"));
         QTRY_COMPARE(fixture.rest().servedCountTo(QString::fromLatin1(KTMeetingViewController::kRoomStatePath) + "\\d+"), 2);
         QTRY_COMPARE(screen->userListArray().size(), 4);
