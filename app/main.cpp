@@ -1,6 +1,7 @@
 #include "StartReport.h"
 #include "account/KTLoginViewController.h"
 #include "account/KTPersonalViewController.h"
+#include "classroom/KTMeetingViewController.h"
 #include "devicetest/KTDetectViewController.h"
 #include "feedback/KTFbOpitionViewController.h"
 #include "homework/KTHomeworkViewController.h"
@@ -55,6 +56,7 @@ int main(int argc, char *argv[])
                                               return KTBaseViewController::create<KTPersonalViewController>();
                                           });
     KTPreviewViewController::registerWithTimetable();
+    KTMeetingViewController::registerWithTimetable();
     KTDetectViewController::registerWithTimetable();
     KTFbOpitionViewController::registerWithTimetable();
     KTHomeworkViewController::registerWithTimetable();

@@ -2,6 +2,7 @@
 // payloads with QJsonDocument alone. Prints the median times and their ratio; never part of
 // the tests.
 
+#include "classroom/KTMeetingViewController.h"
 #include "classroom/KTSignalFraming.h"
 #include "classroom/KTSocketHandler.h"
 
@@ -107,7 +108,7 @@ int main(int argc, char *argv[])
     CountingDelegate delegate;
     handler->setDelegate(&delegate);
 
-    std::vector<double> plainMs, clientMs;
+    std::vector<double> plainMs, clientMs, classroomMs;
     qsizetype checksum = 0;
     for (int round = 0; round < kRounds; ++round) {
         QElapsedTimer timer;
@@ -133,6 +134,21 @@ int main(int argc, char *argv[])
             return 1;
         }
         checksum += plainNames + delegate.nameLength;
+
+        // A new classroom screen each round, as every visit makes one: the member list, hand
+        // raising and the hand-on of every other event, without its views.
+        auto *classroom = static_cast<KTMeetingViewController *>(KTMeetingViewController::makeScreen(nullptr, nullptr));
+        handler->setDelegate(classroom);
+        timer.restart();
+        KTSignalFrameReader classReader;
+        for (const QByteArray &read : reads) {
+            for (const QJsonObject &message : classReader.feed(read))
+                handler->handleSignal(message);
+        }
+        classroomMs.push_back(timer.nsecsElapsed() / 1e6);
+        checksum += classroom->userListArray().size();
+        handler->setDelegate(&delegate);
+        delete classroom;
     }
 
     const double plain = median(plainMs);
@@ -142,6 +158,8 @@ int main(int argc, char *argv[])
     std::printf("QJsonDocument alone:        %8.2f ms\n", plain);
     std::printf("frame, decode and hand on:  %8.2f ms\n", client);
     std::printf("ratio: %.3f (goal: at most 1.2)\n", client / plain);
+    const double dispatched = median(classroomMs);
+    std::printf("… and dispatched by the classroom: %8.2f ms, ratio %.3f\n", dispatched, dispatched / plain);
     std::printf("(checksum %lld)\n", static_cast<long long>(checksum));
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "AccountApi.h"
 #include "FeedbackApi.h"
 #include "HomeworkApi.h"
+#include "ClassApi.h"
 #include "LearnApi.h"
 #include "LessonApi.h"
 #include "WatchApi.h"
@@ -32,6 +33,7 @@ FakeSchool::FakeSchool(QObject *parent)
     FeedbackApi::install(m_rest);
     HomeworkApi::install(m_rest);
     WatchApi::install(m_rest);
+    ClassApi::install(m_rest);
     installDemoControls();
     installRoomControls();
     connect(&m_rest, &RestServer::captchaSent, this, &FakeSchool::captchaSent);

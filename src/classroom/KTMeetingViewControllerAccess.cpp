@@ -1,0 +1,57 @@
+// Camera and microphone access when the class is shown: an alert that leads to the desktop's
+// privacy settings when a device exists but cannot be used.
+#include "KTMeetingViewController.h"
+
+#include "shell/KTBundle.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+
+using Status = KTCaptureAccess::Status;
+
+QString KTMeetingViewController::captureAlertKey(Status camera, Status microphone)
+{
+    const bool cameraDenied = camera == Status::Denied;
+    const bool microphoneDenied = microphone == Status::Denied;
+    if (cameraDenied && microphoneDenied)
+        return QStringLiteral("VIDEO_AUDIO_AUTHORIZE_INFO");
+    if (cameraDenied)
+        return QStringLiteral("VIDEO_AUTHORIZE_INFO");
+    if (microphoneDenied)
+        return QStringLiteral("AUDIO_AUTHORIZE_INFO");
+    return {};
+}
+
+void KTMeetingViewController::checkCaptureAccess()
+{
+    // A computer without a camera or microphone counts as not determined: no alert at every
+    // entry for a device that is simply not there.
+    KTCaptureAccess::requestStatuses(this, [this](Status camera, Status microphone) {
+        const QString key = captureAlertKey(camera, microphone);
+        if (!key.isEmpty() && !m_leaving)
+            showCaptureAlert(key, camera == Status::Denied);
+    });
+}
+
+void KTMeetingViewController::showCaptureAlert(const QString &key, bool cameraPane)
+{
+    if (m_captureAlert)
+        return;
+    if (QWidget *window = view()->window()) {
+        window->raise();
+        window->activateWindow();
+    }
+    auto *alert = new QMessageBox(QMessageBox::Information, KTLocalizedString(QStringLiteral("TIPS")),
+                                  KTLocalizedString(QStringLiteral("TIPS")), QMessageBox::NoButton, view()->window());
+    alert->setInformativeText(KTLocalizedString(key));
+    alert->setWindowModality(Qt::ApplicationModal);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    QAbstractButton *open = alert->addButton(KTLocalizedString(QStringLiteral("TO_OPEN")), QMessageBox::AcceptRole);
+    alert->addButton(KTLocalizedString(QStringLiteral("TO_CANCEL")), QMessageBox::RejectRole);
+    connect(alert, &QMessageBox::buttonClicked, this, [open, cameraPane](QAbstractButton *button) {
+        if (button == open)
+            KTCaptureAccess::openSettings(cameraPane ? KTCaptureAccess::Pane::Camera : KTCaptureAccess::Pane::Microphone);
+    });
+    m_captureAlert = alert;
+    alert->open();
+}
