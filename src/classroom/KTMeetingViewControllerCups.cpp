@@ -21,6 +21,8 @@
 #include <QMediaPlayer>
 #include <cmath>
 
+// The strip tiles come with the video arrangement; a build without them counts cups on the own
+// tile only.
 #if __has_include("classroom/views/KTParticipantVideoView.h")
 #include "classroom/views/KTParticipantVideoView.h"
 #endif
