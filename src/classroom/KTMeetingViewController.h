@@ -18,6 +18,7 @@
 #include "timetable/models/KTLessonModel.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QList>
@@ -29,6 +30,8 @@
 
 class KTAnswerView;
 class KTColorEdgeTextField;
+class KTCountDownClock;
+class KTFitImageView;
 class KTFeedBackViewController;
 class KTHTMLView;
 class KTParticipantVideoView;
@@ -213,6 +216,19 @@ public:
     // ---- Feedback popover (pending) ----
     void e__feedback(QObject *sender = nullptr);
 
+    // ---- Cups, countdown, quiz and web page: own parts (…Cups.cpp, …Quiz.cpp) ----
+    // The rest countdown and an open quiz's time limit count apart, each on a clock of its
+    // own; the clock view shows the one started last while it runs.
+    KTCountDownClock *restClock();
+    KTCountDownClock *quizClock();
+    KTCountDownClock *shownClock() const;
+    QWidget *clockView();
+    KTAnswerView *answerView() const;
+    KTHTMLView *htmlView() const;
+    QMediaPlayer *audioCupPlayer() const;
+    QMediaPlayer *audioClockPlayer() const;
+    QMediaPlayer *audioAnswerPlayer() const;
+
 protected:
     friend class KTBaseViewController;
     KTMeetingViewController();
@@ -292,4 +308,22 @@ private:
     // Where the main video sits when it is not in full screen.
     QPointer<QWidget> m_videoFrameView;
     QPointer<QWidget> m_controlBarView;
+
+    // ---- Cups, countdown, quiz and web page ----
+    KTCountDownClock *makeClock(QPointer<KTCountDownClock> &slot);
+    void showClock(KTCountDownClock *clock);
+    void startClock(KTCountDownClock *clock, qint64 seconds);
+    void clockStopped(KTCountDownClock *clock);
+    void cancelClock(KTCountDownClock *clock);
+    void showCupOverlay(const QString &username);
+    void showCupsOnTiles(qint64 playerId, qint64 count);
+    void removeAnswerView();
+    QPointer<KTCountDownClock> m_restClock;
+    QPointer<KTCountDownClock> m_quizClock;
+    QPointer<KTCountDownClock> m_shownClock;
+    QPointer<KTCountDownClock> m_clockSoundOwner;
+    bool m_quizClockWired = false;
+    QPointer<KTFitImageView> m_clockView;
+    // Cups of players the member list does not know, by player id.
+    QHash<qint64, qint64> m_unmatchedCups;
 };

@@ -267,6 +267,8 @@ private slots:
         for (const QString &title : presses) {
             KTAnswerSelectButton *key = panel.key(title);
             QVERIFY2(key, qPrintable(title));
+            // A click on the key's place reaches the key, not a picture above or around it.
+            QCOMPARE(panel.host.childAt(key->mapTo(&panel.host, key->rect().center())), key);
             QTest::mouseClick(key, Qt::LeftButton);
             // The key's action runs on a later turn of the event loop.
             QTRY_VERIFY(!panel.view->txtAnswer()->text().isEmpty() || title == QLatin1String("CLEAR"));
@@ -275,7 +277,9 @@ private slots:
         QTRY_COMPARE(panel.view->txtAnswer()->text(), shown);
 
         StatusRecorder recorder;
-        QTest::mouseClick(panel.view->btnSubmit(), Qt::LeftButton);
+        KTButton *submit = panel.view->btnSubmit();
+        QCOMPARE(panel.host.childAt(submit->mapTo(&panel.host, submit->rect().center())), submit);
+        QTest::mouseClick(submit, Qt::LeftButton);
         if (sentKey.isEmpty()) {
             QVERIFY(hvtest::restIdle());
             QVERIFY(m_school.sent(kAnswerPath).isEmpty());

@@ -139,7 +139,12 @@ KTFitImageView *KTAnswerView::viewClickerLight()
 
 KTFitImageView *KTAnswerView::viewClickerContainer()
 {
-    return lazyImageView(m_viewClickerContainer, clickerImageName(m_model->answertype(), m_model->count()));
+    if (!m_viewClickerContainer) {
+        lazyImageView(m_viewClickerContainer, clickerImageName(m_model->answertype(), m_model->count()));
+        // The panel holds the keys: clicks must reach them.
+        m_viewClickerContainer->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    }
+    return m_viewClickerContainer;
 }
 
 KTFitImageView *KTAnswerView::viewClickerContainerTitle()

@@ -1,0 +1,274 @@
+#include "../timetable/SchoolFixture.h"
+#include "ManualSignalClock.h"
+#include "classroom/KTCountDownClock.h"
+#include "classroom/KTMeetingViewController.h"
+#include "classroom/views/KTAnswerView.h"
+#include "classroom/views/KTColorEdgeTextField.h"
+#include "classroom/views/KTHTMLView.h"
+#include "shell/KTBundle.h"
+#include "shell/views/KTFitImageView.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QMediaPlayer>
+#include <QPushButton>
+
+namespace {
+
+std::shared_ptr<KTAnswerModel> quiz(qint64 time, qint64 questionId = 9)
+{
+    return KTAnswerModel::initWithDictionary(QJsonObject{{"instruct", 10001},
+                                                         {"answertype", 30001},
+                                                         {"count", 2},
+                                                         {"optionids", QJsonArray{1, 2}},
+                                                         {"lessonid", 5},
+                                                         {"questionid", questionId},
+                                                         {"time", time}});
+}
+
+KTNotification answerStatus(int status, quint64 quizSerial, const QString &message = {})
+{
+    QVariantMap info{{"status", status}, {"quiz", quizSerial}};
+    if (status == 2)
+        info.insert("message", message);
+    return KTNotification{KTAnswerView::answerStatusNotification(), {}, info};
+}
+
+// The class screen in a window, without a lesson: nothing calls or connects, and the tests
+// drive its entry points as the event dispatch does.
+struct ClassScreen {
+    QWidget window;
+    QPointer<KTMeetingViewController> screen;
+
+    ClassScreen()
+    {
+        window.resize(1280, 800);
+        screen = KTBaseViewController::create<KTMeetingViewController>();
+        QWidget *view = screen->view();
+        view->setParent(&window);
+        view->setGeometry(window.rect());
+        window.show();
+    }
+    ~ClassScreen() { delete screen.data(); }
+
+    QWidget *content() const { return screen->contentView(); }
+    QList<QWidget *> named(const QString &name) const
+    {
+        return content()->findChildren<QWidget *>(name);
+    }
+    QString clockText() const
+    {
+        auto *clock = screen->clockView();
+        auto *label = clock->findChild<QLabel *>();
+        return clock->isVisible() && label ? label->text() : QString();
+    }
+};
+
+} // namespace
+
+class TestClassroomQuiz : public QObject {
+    Q_OBJECT
+    SchoolFixture m_school;
+    ManualSignalClock m_clock;
+
+    // One second of the class clocks.
+    void second()
+    {
+        m_clock.advance(1000);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_school.start());
+        KTCountDownClock::setTimerSource(&m_clock);
+    }
+    void cleanupTestCase() { KTCountDownClock::setTimerSource(nullptr); }
+
+    // The rest countdown and the quiz's time limit run apart: neither ends the other.
+    void restCountdownAndQuizTimeAreApart()
+    {
+        ClassScreen c;
+        c.screen->showCountDownAnimation(10);
+        QTRY_COMPARE(c.clockText(), QStringLiteral("00:10"));
+        c.screen->displayAnswerView(quiz(3));
+        QVERIFY(c.screen->answerView());
+        QTRY_COMPARE(c.clockText(), QStringLiteral("00:03"));
+        for (int i = 0; i < 3; ++i)
+            second();
+        // The quiz's time is up; the rest countdown still runs and shows again.
+        QTRY_VERIFY(!c.screen->answerView());
+        QVERIFY(c.screen->restClock()->isRunning());
+        QTRY_COMPARE(c.clockText(), KTCountDownClock::countDownTime(c.screen->restClock()->counter() + 1));
+
+        // A quiz without a time limit stays open when the rest countdown ends.
+        c.screen->displayAnswerView(quiz(0));
+        while (c.screen->restClock()->isRunning())
+            second();
+        QVERIFY(c.screen->answerView());
+        QTRY_VERIFY(!c.screen->clockView()->isVisible());
+
+        // Closing a quiz leaves a rest countdown running; ending the rest countdown leaves the
+        // quiz's clock.
+        c.screen->showCountDownAnimation(20);
+        c.screen->closeAnswerView();
+        QVERIFY(c.screen->restClock()->isRunning());
+        c.screen->displayAnswerView(quiz(30));
+        c.screen->cancelCountDownAnimation();
+        QVERIFY(!c.screen->restClock()->isRunning());
+        QVERIFY(c.screen->quizClock()->isRunning());
+        QVERIFY(c.screen->answerView());
+        QTRY_COMPARE(c.clockText(), QStringLiteral("00:30"));
+    }
+
+    void clockKeepsItsHours()
+    {
+        ClassScreen c;
+        c.screen->showCountDownAnimation(3725);
+        QTRY_COMPARE(c.clockText(), QStringLiteral("1:02:05"));
+        c.screen->cancelCountDownAnimation();
+        QVERIFY(!c.screen->clockView()->isVisible());
+    }
+
+    void clockSoundsFromFiveSeconds()
+    {
+        ClassScreen c;
+        c.screen->showCountDownAnimation(6);
+        QTRY_COMPARE(c.clockText(), QStringLiteral("00:06"));
+        QVERIFY(!c.screen->audioClockPlayer());
+        second();
+        QTRY_COMPARE(c.clockText(), QStringLiteral("00:05"));
+        QVERIFY(c.screen->audioClockPlayer());
+        QCOMPARE(c.screen->audioClockPlayer()->source(), QUrl("qrc:/sounds/audio_clock.mp3"));
+        // Cancelling the countdown stops its sound.
+        c.screen->cancelCountDownAnimation();
+        QVERIFY(!c.screen->audioClockPlayer());
+    }
+
+    // A reply belongs to its own quiz.
+    void lateReplyLeavesTheNextQuizOpen()
+    {
+        ClassScreen c;
+        c.screen->displayAnswerView(quiz(0, 1));
+        const quint64 first = c.screen->answerView()->quizSerial();
+        c.screen->displayAnswerView(quiz(0, 2));
+        const quint64 second = c.screen->answerView()->quizSerial();
+        QVERIFY(first != second);
+        c.screen->submitStatus(answerStatus(1, first));
+        QVERIFY(c.screen->answerView());
+        QCOMPARE(c.screen->answerView()->quizSerial(), second);
+        // The late reply's result still shows.
+        QCOMPARE(c.named("resultPicture").size(), 1);
+        c.screen->submitStatus(answerStatus(0, second));
+        QVERIFY(!c.screen->answerView());
+        QTRY_COMPARE(c.named("resultPicture").size(), 2);
+        QCOMPARE(c.screen->audioAnswerPlayer()->source(), QUrl("qrc:/sounds/audio_wrong.mp3"));
+    }
+
+    void resultsByStatus_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("stillOpen");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("right") << 1 << "" << false << "Live_AnswerRight" << KTLocalizedString("ANSWER_RIGHT");
+        QTest::newRow("wrong") << 0 << "" << false << "Live_AnswerWrong" << KTLocalizedString("ANSWER_WRONG");
+        QTest::newRow("failed: open to send again") << 2 << "Server busy" << true << "" << "Server busy";
+        QTest::newRow("failed without message") << 2 << "" << true << "" << KTLocalizedString("NETWORK_ABNORMAL");
+        QTest::newRow("no verdict: closed, nothing shown") << -1 << "" << false << "" << "";
+    }
+    void resultsByStatus()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QFETCH(bool, stillOpen);
+        QFETCH(QString, picture);
+        QFETCH(QString, caption);
+        ClassScreen c;
+        c.screen->displayAnswerView(quiz(0));
+        c.screen->submitStatus(answerStatus(status, c.screen->answerView()->quizSerial(), message));
+        QCOMPARE(bool(c.screen->answerView()), stillOpen);
+        const QList<QWidget *> pictures = c.named("resultPicture");
+        QCOMPARE(pictures.size(), picture.isEmpty() ? 0 : 1);
+        if (!picture.isEmpty())
+            QCOMPARE(static_cast<KTFitImageView *>(pictures.first())->imageName(), picture);
+        const QList<QWidget *> captions = c.named("resultCaption");
+        QCOMPARE(captions.size(), caption.isEmpty() ? 0 : 1);
+        if (caption.isEmpty())
+            return;
+        auto *field = static_cast<KTColorEdgeTextField *>(captions.first());
+        QCOMPARE(field->text(), caption);
+        const int containerHeight = c.screen->mainVideoContainerView()->height();
+        QTRY_VERIFY(qAbs(field->height() - containerHeight * 100.0 / 738) <= 1);
+        QCOMPARE(field->font().pixelSize(), qRound(field->height() / 2.0));
+        // Each result goes 3 s after it came.
+        QTRY_VERIFY_WITH_TIMEOUT(c.named("resultCaption").isEmpty(), 6000);
+        QVERIFY(c.named("resultPicture").isEmpty());
+    }
+
+    void cups()
+    {
+        ClassScreen c;
+        const qint64 own = KTUserModel::sharedInstance().id();
+        KTUserModel::sharedInstance().setPlayerId(700);
+        c.screen->signalSocketRecivedData(QJsonObject{
+            {"event", "PLAYS"},
+            {"data", QJsonArray{QJsonObject{{"UserId", own}, {"PlayId", 700}},
+                                QJsonObject{{"UserId", 8}, {"PlayId", "800"}}}}});
+        QCOMPARE(c.screen->userListArray().size(), 2);
+
+        c.screen->showCupAnimation(QJsonObject{{"event", "CUP"},
+                                               {"data", QJsonObject{{"playerid", "800"}, {"count", 2}, {"username", "Ann"}}}});
+        QCOMPARE(c.screen->cupRecordArray().size(), 1);
+        QCOMPARE(c.named("cupView").size(), 0);
+
+        // A stranger's cups are not lumped under some account.
+        c.screen->showCupAnimation(QJsonObject{{"event", "CUP"},
+                                               {"data", QJsonObject{{"playerid", 555}, {"count", 1}, {"username", "?"}}}});
+        QCOMPARE(c.screen->cupRecordArray().size(), 1);
+
+        c.screen->showCupAnimation(QJsonObject{{"event", "CUP"},
+                                               {"data", QJsonObject{{"playerid", 700}, {"count", 3}, {"username", "Mei Lin"}}}});
+        QCOMPARE(c.screen->cupRecordArray().size(), 2);
+        QCOMPARE(c.screen->cupRecordArray().last()->userId(), own);
+        QCOMPARE(c.screen->cupRecordArray().last()->cupCount(), 3);
+        QCOMPARE(c.named("cupView").size(), 1);
+        QCOMPARE(c.content()->findChild<QLabel *>("cupName")->text(), QStringLiteral("Mei Lin"));
+        QCOMPARE(c.screen->audioCupPlayer()->source(), QUrl("qrc:/sounds/audio_cup.mp3"));
+        QTRY_VERIFY_WITH_TIMEOUT(c.named("cupView").isEmpty(), 6000);
+        QVERIFY(c.named("cupMessage").isEmpty());
+    }
+
+    // A quiz shows above a web page; the page's close badge stays reachable.
+    void quizAboveThePage()
+    {
+        ClassScreen c;
+        c.screen->displayHTMLView(QStringLiteral("javascript:alert(1)"));
+        KTHTMLView *overlay = c.screen->htmlView();
+        QVERIFY(overlay);
+        QVERIFY(!overlay->webView());
+        c.screen->displayAnswerView(quiz(20));
+        KTAnswerView *panel = c.screen->answerView();
+        QTRY_VERIFY(panel->width() > 0);
+        const QPoint panelCentre = panel->mapTo(c.content(), panel->rect().center());
+        QVERIFY(panel->isAncestorOf(c.content()->childAt(panelCentre)) || c.content()->childAt(panelCentre) == panel);
+        QWidget *badge = overlay->badge();
+        const QPoint badgeCentre = badge->mapTo(c.content(), badge->rect().center());
+        QCOMPARE(c.content()->childAt(badgeCentre), overlay->closeButton());
+
+        // A second page replaces the first and still lies under the quiz; one close removes it.
+        c.screen->displayHTMLView(QStringLiteral("https://school.example/a"));
+        QVERIFY(c.screen->htmlView() != overlay);
+        QVERIFY(panel->isAncestorOf(c.content()->childAt(panelCentre)) || c.content()->childAt(panelCentre) == panel);
+        c.screen->closeHTMLView(KTNotification{KTHTMLView::closeNotification(), {}, {}});
+        QVERIFY(!c.screen->htmlView());
+        c.screen->closeHTMLView();
+        QVERIFY(!c.screen->htmlView());
+    }
+};
+
+HV_TEST_MAIN(TestClassroomQuiz)
+#include "tst_classroomquiz.moc"
