@@ -1,6 +1,8 @@
 #include "StartReport.h"
 #include "account/KTLoginViewController.h"
 #include "account/KTPersonalViewController.h"
+#include "classroom/KTMeetingViewController.h"
+#include "devicetest/KTDetectViewController.h"
 #include "materials/KTPreviewViewController.h"
 #include "platform/KTSettings.h"
 #include "platform/KTSingleInstance.h"
@@ -51,6 +53,8 @@ int main(int argc, char *argv[])
                                               return KTBaseViewController::create<KTPersonalViewController>();
                                           });
     KTPreviewViewController::registerWithTimetable();
+    KTMeetingViewController::registerWithTimetable();
+    KTDetectViewController::registerWithTimetable();
     AppDelegate delegate;
     QApplication::setQuitOnLastWindowClosed(delegate.applicationShouldTerminateAfterLastWindowClosed());
     AppMenu menu;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QWidget>
+
+class QTimer;
+
+// A spinning wheel of twelve spokes. It is drawn while stopped too, standing still, so that a
+// row shows it waiting before its check begins.
+class KTSpinnerView : public QWidget {
+    Q_OBJECT
+public:
+    explicit KTSpinnerView(QWidget *parent = nullptr);
+
+    void startAnimation();
+    void stopAnimation();
+    bool isAnimating() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QTimer *m_timer;
+    int m_step = 0;
+};
