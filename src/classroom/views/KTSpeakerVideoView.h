@@ -1,6 +1,6 @@
 #pragma once
 
-#include "classroom/views/KTSpeakerVideoViewDelegate.h"
+#include "classroom/KTSpeakerVideoViewDelegate.h"
 #include "classroom/views/KTVideoView.h"
 
 #include "platform/KTWeakDelegate.h"
