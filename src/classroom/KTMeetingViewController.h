@@ -3,6 +3,12 @@
 #include "classroom/KTFeedBackViewControllerDelegate.h"
 #include "classroom/KTSocketHandlerDelegate.h"
 #include "classroom/KTSpeakerVideoViewDelegate.h"
+#include "classroom/KTVideoArrangement.h"
+#include "classroom/views/KTParticipantVideoView.h"
+#include "classroom/views/KTSpeakerVideoView.h"
+#include "classroom/views/KTUpPlatformVideoView.h"
+#include "classroom/views/KTVideoView.h"
+#include "shell/views/KTFitImageView.h"
 #include "classroom/models/KTAnswerModel.h"
 #include "classroom/models/KTCupRecordModel.h"
 #include "classroom/models/KTUserListModel.h"
@@ -21,6 +27,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QMessageBox>
+#include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -41,7 +48,8 @@ class KTVideoView;
 class QKeyEvent;
 class QLabel;
 class QMediaPlayer;
-class QScrollArea;
+class KTFitImageView;
+class QVariantAnimation;
 class QTimer;
 
 // One student on stage, or being called on stage: known by player id (from a "PLATFORM" event)
@@ -291,10 +299,10 @@ private:
     QPointer<QWidget> m_speakerVideoSpaceView;
     QPointer<QWidget> m_participantContainerView;
     QPointer<QWidget> m_otherParticipantContainerView;
-    QPointer<QScrollArea> m_participantScrollView;
+    QPointer<QWidget> m_participantScrollView;
     QPointer<QWidget> m_participantScrollContentView;
     QPointer<KTRoundedButton> m_scrollButton;
-    QPointer<QLabel> m_scrollImageView;
+    QPointer<KTFitImageView> m_scrollImageView;
     QPointer<KTParticipantVideoView> m_localVideoView;
     QPointer<KTUpPlatformVideoView> m_upPlatformVideoView;
     QPointer<QWidget> m_blankLeftView;
@@ -326,4 +334,41 @@ private:
     QPointer<KTFitImageView> m_clockView;
     // Cups of players the member list does not know, by player id.
     QHash<qint64, qint64> m_unmatchedCups;
+    // ---- Video arrangement and stage (…Layout.cpp, …Video.cpp, …Stage.cpp) ----
+public:
+    QWidget *participantScrollView() const { return m_participantScrollView; }
+    QWidget *participantScrollContentView() const { return m_participantScrollContentView; }
+    QWidget *otherParticipantContainerView() const { return m_otherParticipantContainerView; }
+    QWidget *speakerVideoContainerView() const { return m_speakerVideoContainerView; }
+    KTVideoView *mainVideoView() const { return m_mainVideoView; }
+    KTSpeakerVideoView *speakerVideoView() const { return m_speakerVideoView; }
+    KTParticipantVideoView *localVideoView() const { return m_localVideoView; }
+    KTUpPlatformVideoView *upPlatformVideoView() const { return m_upPlatformVideoView; }
+    KTRoundedButton *scrollButton() const { return m_scrollButton; }
+    KTFitImageView *scrollImageView() const { return m_scrollImageView; }
+    QLabel *lessonNameTextField() const { return m_lessonNameTextField; }
+    QList<KTParticipantVideoView *> videoViewArray() const;
+    const KTVideoArrangement &arrangement() const { return *m_arrangement; }
+    // How far the strip is scrolled, in pixels (a slide moves it by one tile, then back).
+    int stripScrollOffset() const { return m_stripScrollOffset; }
+
+private:
+    void putUpSpeakerColumn();
+    void takeDownSpeakerColumn();
+    void removeStripTile(qint64 participantId);
+    void insertStripTile(qsizetype index, const KTVideoModelPtr &model);
+    void placeStripCells(const QHash<QWidget *, int> &slideFrom = {});
+    void applyCups();
+    void updateScrollButton();
+    void placeStageTile();
+    void showOwnVideoOnStage();
+    KTVideoModelPtr makeStageModel(const KTVideoModelPtr &from) const;
+    QList<KTVideoArrangement::Member> members() const;
+
+    std::unique_ptr<KTVideoArrangement> m_arrangement = std::make_unique<KTVideoArrangement>();
+    // The strip's cells, in the order of the tiles.
+    QList<QPointer<QWidget>> m_stripCells;
+    QPointer<QVariantAnimation> m_cellSlide;
+    QPointer<QVariantAnimation> m_stripSlide;
+    int m_stripScrollOffset = 0;
 };

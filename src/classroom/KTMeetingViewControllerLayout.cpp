@@ -1,23 +1,115 @@
-// A plain view tree for the classroom: the back button and the lesson's name on top, the main
-// video with its full-screen button in the middle, the five controls below.
+// The classroom's view tree: the top bar with the back button and the participant strip, the
+// lower area with the main video, its title and full-screen button, and the control bar; the
+// normal and the quiz arrangement of the lower area; the fonts that follow the frames.
 #include "KTMeetingViewController.h"
 
-#include "shell/KTBundle.h"
+#include "classroom/views/KTParticipantVideoView.h"
+#include "classroom/views/KTVideoView.h"
+#include "platform/KTPlacement.h"
 #include "shell/KTButton.h"
+#include "shell/KTImage.h"
 #include "shell/XYLinkUtil.h"
+#include "shell/views/KTFitImageView.h"
+#include "shell/views/KTPictureView.h"
 #include "shell/views/KTRoundedButton.h"
+#include "shell/views/KTRoundedView.h"
+#include "shell/views/KTViewStyle.h"
 
-#include <QBoxLayout>
+#include <QChildEvent>
 #include <QLabel>
+#include <QPainter>
 
 namespace {
 
-KTRoundedButton *controlButton(QWidget *parent, const QString &image)
+using SimpleRule = KTPlacement::SimpleRule;
+
+// A view that keeps every child filling it, also a child that comes back from full screen.
+class KTFillView : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded || event->type() == QEvent::LayoutRequest)
+            fillChildren();
+        return QWidget::event(event);
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        fillChildren();
+    }
+
+private:
+    void fillChildren()
+    {
+        for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isWindow())
+                child->setGeometry(rect());
+        }
+    }
+};
+
+// The main background picture, stretched on both axes.
+class KTStretchedPicture : public QWidget {
+public:
+    KTStretchedPicture(const QString &name, QWidget *parent)
+        : QWidget(parent), m_name(name)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        KTImage::draw(&painter, rect(), m_name);
+    }
+
+private:
+    QString m_name;
+};
+
+// Runs `hook` whenever the watched view's size changes.
+class KTResizeHook : public QObject {
+public:
+    KTResizeHook(QWidget *watched, std::function<void()> hook)
+        : QObject(watched), m_hook(std::move(hook))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_hook();
+        return false;
+    }
+
+private:
+    std::function<void()> m_hook;
+};
+
+KTRoundedButton *imageButton(QWidget *parent, const QString &image)
 {
     auto *button = new KTRoundedButton(parent);
     button->setImageNamed(image);
-    button->setFixedSize(44, 44);
+    button->setFocusPolicy(Qt::NoFocus);
     return button;
+}
+
+// A rule in the container's coordinates that may read siblings placed before it.
+void place(QWidget *child, SimpleRule rule)
+{
+    KTPlacement::place(child, std::move(rule));
+    child->show();
+}
+
+QRect rectAt(double x, double y, double w, double h)
+{
+    return QRect(qRound(x), qRound(y), qRound(w), qRound(h));
 }
 
 } // namespace
@@ -26,82 +118,218 @@ void KTMeetingViewController::layoutViews()
 {
     KTBaseViewController::layoutViews();
     QWidget *content = contentView();
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 22, 24, 16);
+    QPalette ground = content->palette();
+    ground.setColor(QPalette::Window, QColor(198, 238, 248));
+    content->setPalette(ground);
+    content->setAutoFillBackground(true);
 
-    m_topContainerView = new QWidget(content);
-    auto *top = new QHBoxLayout(m_topContainerView);
-    top->setContentsMargins(0, 0, 0, 0);
-    m_backButton = new KTButton(m_topContainerView);
-    m_backButton->setText(KTLocalizedString(QStringLiteral("BACK")));
+    // 1-2: sky and trees.
+    place(new KTPictureView(QStringLiteral("image_sky_background"), Qt::AlignTop, content), KTPlacement::fill());
+    place(new KTPictureView(QStringLiteral("image_tree_background"), Qt::AlignBottom, content), KTPlacement::fill());
+
+    // 3-4: the top bar and the back button.
+    QWidget *topBar = new QWidget(content);
+    m_topContainerView = topBar;
+    place(topBar, [](const QSize &c) { return rectAt(0, 22, c.width(), c.height() * 9.0 / 52); });
+    m_backButton = new KTButton(topBar);
+    m_backButton->setImage(KTImage::named(QStringLiteral("icon_back_large")));
     connect(m_backButton, &QAbstractButton::clicked, this, [this] { e__back(m_backButton); });
-    top->addWidget(m_backButton);
-    top->addStretch(1);
-    column->addWidget(m_topContainerView);
+    place(m_backButton, [](const QSize &c) {
+        const double h = 0.18 * c.height();
+        return rectAt(24, 0.16 * c.height() - h / 2, h, h);
+    });
 
-    m_wrapContainerView = new QWidget(content);
-    auto *wrap = new QVBoxLayout(m_wrapContainerView);
-    wrap->setContentsMargins(0, 0, 0, 0);
+    // 5-13: the participant strip.
+    m_participantContainerView = new QWidget(topBar);
+    place(m_participantContainerView, [](const QSize &c) {
+        const double w = c.width() * 5.0 / 6, h = 0.96 * c.height();
+        return rectAt((c.width() - w) / 2, (c.height() - h) / 2, w, h);
+    });
+    auto *others = new KTRoundedView(Qt::white, m_participantContainerView);
+    others->setCornerRadius(6);
+    m_otherParticipantContainerView = others;
+    place(others, KTPlacement::fill());
+
+    QWidget *holder = new KTRoundedView(Qt::white, others);
+    place(holder, [](const QSize &c) { return rectAt(0, 0, c.width() * (1 - 0.056) / 5, c.height()); });
+    m_localVideoView = KTBaseView::create<KTParticipantVideoView>(localVideoModel(), KTParticipantVideoView::Own);
+    m_localVideoView->setParent(holder);
+    place(m_localVideoView, [](const QSize &c) {
+        return rectAt(0.03 * c.width(), 0.03 * c.height(), 0.94 * c.width(), 0.94 * c.height());
+    });
+
+    m_participantScrollView = new KTRoundedView(Qt::blue, others);
+    place(m_participantScrollView, [holder](const QSize &c) {
+        const QRect h = holder->geometry();
+        return QRect(h.right() + 1, 0, 4 * h.width(), c.height());
+    });
+    m_participantScrollContentView = new KTRoundedView(Qt::white, m_participantScrollView);
+    place(m_participantScrollContentView, [this](const QSize &c) {
+        const double factor = KTVideoArrangement::stripContentWidthFactor(m_videoViewArray.size());
+        return rectAt(-m_stripScrollOffset, 0, c.width() * factor, c.height());
+    });
+    // Four light-blue places; tiles lie over them where there are any.
+    for (int i = 0; i < 4; ++i) {
+        QWidget *slot = new QWidget(m_participantScrollContentView);
+        QWidget *scroll = m_participantScrollView;
+        place(slot, [i, scroll](const QSize &c) {
+            const double w = 0.25 * scroll->width();
+            return rectAt(i * w, 0, w, c.height());
+        });
+        auto *background = new KTRoundedView(QColor(219, 238, 255), slot);
+        background->setCornerRadius(4);
+        place(background, [](const QSize &c) {
+            return rectAt(0.03 * c.width(), 0.03 * c.height(), 0.94 * c.width(), 0.94 * c.height());
+        });
+        auto *picture = new KTFitImageView(QStringLiteral("image_participant_placeholder"), background);
+        place(picture, [slot](const QSize &c) {
+            const double w = 0.75 * slot->width(), h = 0.75 * slot->height();
+            return rectAt((c.width() - w) / 2, (c.height() - h) / 2, w, h);
+        });
+    }
+
+    m_scrollButton = imageButton(others, QString());
+    m_scrollButton->setEnabled(false);
+    connect(m_scrollButton, &QAbstractButton::clicked, this, [this] { e__scroll(m_scrollButton); });
+    QWidget *scroll = m_participantScrollView;
+    place(m_scrollButton, [scroll](const QSize &c) {
+        const int left = scroll->geometry().right() + 1;
+        return QRect(left, 0, c.width() - left, c.height());
+    });
+    m_scrollImageView = new KTFitImageView(QStringLiteral("icon_scroll_disable"), others);
+    m_scrollImageView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    KTRoundedButton *scrollButton = m_scrollButton;
+    place(m_scrollImageView, [scrollButton](const QSize &) {
+        const QRect b = scrollButton->geometry();
+        const double w = 0.4 * b.width(), h = 0.4 * b.height();
+        return rectAt(b.center().x() + 0.5 - w / 2, b.center().y() + 0.5 - h / 2, w, h);
+    });
+
+    // 14-16: the lower area, the wrap and the main container.
+    QWidget *lower = new QWidget(content);
+    place(lower, [topBar](const QSize &c) {
+        const int top = topBar->geometry().bottom() + 1;
+        return QRect(0, top, c.width(), c.height() - top);
+    });
+    m_wrapContainerView = new QWidget(lower);
     m_mainContainerView = new QWidget(m_wrapContainerView);
-    auto *main = new QVBoxLayout(m_mainContainerView);
-    main->setContentsMargins(0, 0, 0, 0);
-    m_videoFrameView = new QWidget(m_mainContainerView);
-    auto *frame = new QVBoxLayout(m_videoFrameView);
-    frame->setContentsMargins(0, 0, 0, 0);
-    m_mainVideoContainerView = new QWidget(m_videoFrameView);
-    m_mainVideoContainerView->setAutoFillBackground(true);
-    QPalette black = m_mainVideoContainerView->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    m_mainVideoContainerView->setPalette(black);
-    auto *video = new QVBoxLayout(m_mainVideoContainerView);
-    m_titleContainerView = new QWidget(m_mainVideoContainerView);
-    auto *title = new QHBoxLayout(m_titleContainerView);
-    m_lessonNameTextField = new QLabel(m_lessonModel ? m_lessonModel->name() : QString(), m_titleContainerView);
-    m_lessonNameTextField->setStyleSheet(QStringLiteral("color: white"));
-    title->addWidget(m_lessonNameTextField);
-    title->addStretch(1);
-    video->addWidget(m_titleContainerView);
-    video->addStretch(1);
-    m_clockTimeCountDownTextField = new QLabel(m_mainVideoContainerView);
-    m_clockTimeCountDownTextField->setStyleSheet(QStringLiteral("color: white"));
-    m_clockTimeCountDownTextField->hide();
-    video->addWidget(m_clockTimeCountDownTextField, 0, Qt::AlignHCenter);
-    m_fullScreenButton = controlButton(m_mainVideoContainerView, QStringLiteral("icon_fullscreen_normal"));
-    m_fullScreenButton->setFixedSize(28, 28);
-    connect(m_fullScreenButton, &QAbstractButton::clicked, this, [this] { e__fullScreen(m_fullScreenButton); });
-    video->addWidget(m_fullScreenButton, 0, Qt::AlignRight);
-    frame->addWidget(m_mainVideoContainerView);
-    main->addWidget(m_videoFrameView, 1);
+    place(m_mainContainerView, KTPlacement::fill());
+    place(new KTStretchedPicture(QStringLiteral("image_main_background"), m_mainContainerView), KTPlacement::fill());
 
+    // 18-23: the video frame with the main video, its button and its title.
+    m_videoFrameView = new KTFillView(m_mainContainerView);
+    auto *videoContainer = new KTRoundedView(Qt::black, m_videoFrameView);
+    videoContainer->setCornerRadius(6);
+    m_mainVideoContainerView = videoContainer;
+    videoContainer->show();
+    m_mainVideoView = KTBaseView::create<KTVideoView>(KTVideoView::MainVideoView, true);
+    m_mainVideoView->setParent(videoContainer);
+    place(m_mainVideoView, KTPlacement::fill());
+    m_fullScreenButton = imageButton(m_mainVideoView, QStringLiteral("icon_fullscreen_normal"));
+    connect(m_fullScreenButton, &QAbstractButton::clicked, this, [this] { e__fullScreen(m_fullScreenButton); });
+    QWidget *containerForButton = videoContainer;
+    place(m_fullScreenButton, [containerForButton](const QSize &c) {
+        const double s = 0.05 * containerForButton->height();
+        return rectAt(c.width() - 10 - s, c.height() - 10 - s, s, s);
+    });
+    auto *title = new KTRoundedView(QColor(0, 0, 0, qRound(0.3 * 255)), videoContainer);
+    title->setCornerRadius(4);
+    title->setRoundedCorners(KTRoundedView::BottomRight);
+    m_titleContainerView = title;
+    m_lessonNameTextField = new QLabel(m_lessonModel ? m_lessonModel->name() : QString(), title);
+    m_lessonNameTextField->setTextFormat(Qt::PlainText);
+    m_lessonNameTextField->setFont(KTViewStyle::systemFont(10.6));
+    KTViewStyle::setTextColor(m_lessonNameTextField, Qt::white);
+    QLabel *name = m_lessonNameTextField;
+    place(title, [name](const QSize &c) {
+        return rectAt(0, 0, name->sizeHint().width() + 32, c.height() * 44.0 / 738);
+    });
+    place(name, [](const QSize &c) { return QRect(16, 0, qMax(0, c.width() - 32), c.height()); });
+    // The title's height follows the window; its font follows the title.
+    new KTResizeHook(title, [this] { viewWillLayout(); });
+    // The countdown's text lives over the main video; the clock places it.
+    m_clockTimeCountDownTextField = new QLabel(videoContainer);
+    m_clockTimeCountDownTextField->setTextFormat(Qt::PlainText);
+    KTViewStyle::setTextColor(m_clockTimeCountDownTextField, Qt::white);
+    m_clockTimeCountDownTextField->hide();
+
+    // 24-33: the control bar.
     m_controlBarView = new QWidget(m_mainContainerView);
-    auto *bar = new QHBoxLayout(m_controlBarView);
-    bar->addStretch(1);
-    m_handButton = controlButton(m_controlBarView, QStringLiteral("icon_hand_disable"));
+    m_handButton = imageButton(m_controlBarView, QStringLiteral("icon_hand_disable"));
     m_handButton->setEnabled(false);
-    m_feedbackButton = controlButton(m_controlBarView, QStringLiteral("icon_feedback_normal"));
+    m_feedbackButton = imageButton(m_controlBarView, QStringLiteral("icon_feedback_normal"));
     XYLinkUtil &link = XYLinkUtil::sharedInstance();
-    m_cameraButton = controlButton(m_controlBarView, link.isVideoMute() ? QStringLiteral("icon_camera_cancel")
-                                                                        : QStringLiteral("icon_camera_normal"));
-    m_microphoneButton = controlButton(m_controlBarView, QStringLiteral("icon_microphone_normal"));
-    m_speakerButton = controlButton(m_controlBarView, link.isSpeakerMute() ? QStringLiteral("icon_speaker_cancel")
-                                                                           : QStringLiteral("icon_speaker_normal"));
+    m_cameraButton = imageButton(m_controlBarView, link.isVideoMute() ? QStringLiteral("icon_camera_cancel")
+                                                                      : QStringLiteral("icon_camera_normal"));
+    m_microphoneButton = imageButton(m_controlBarView, QStringLiteral("icon_microphone_normal"));
+    m_speakerButton = imageButton(m_controlBarView, link.isSpeakerMute() ? QStringLiteral("icon_speaker_cancel")
+                                                                         : QStringLiteral("icon_speaker_normal"));
     connect(m_handButton, &QAbstractButton::clicked, this, [this] { e__switchHand(m_handButton); });
     connect(m_feedbackButton, &QAbstractButton::clicked, this, [this] { e__feedback(m_feedbackButton); });
     connect(m_cameraButton, &QAbstractButton::clicked, this, [this] { e__switchCamera(m_cameraButton); });
     connect(m_microphoneButton, &QAbstractButton::clicked, this, [this] { e__switchMicrophone(m_microphoneButton); });
     connect(m_speakerButton, &QAbstractButton::clicked, this, [this] { e__switchSpeaker(m_speakerButton); });
-    for (QWidget *button : {static_cast<QWidget *>(m_handButton), static_cast<QWidget *>(m_feedbackButton),
-                            static_cast<QWidget *>(m_cameraButton), static_cast<QWidget *>(m_microphoneButton),
-                            static_cast<QWidget *>(m_speakerButton)})
-        bar->addWidget(button);
-    bar->addStretch(1);
-    main->addWidget(m_controlBarView);
-    wrap->addWidget(m_mainContainerView);
-    column->addWidget(m_wrapContainerView, 1);
+    // Buttons of 0.6 of the bar's height with spacers of 1.4 times that between them.
+    int index = 0;
+    for (KTRoundedButton *button : {m_handButton.data(), m_feedbackButton.data(), m_cameraButton.data(),
+                                    m_microphoneButton.data(), m_speakerButton.data()}) {
+        place(button, [index](const QSize &c) {
+            const double s = 0.6 * c.height();
+            return rectAt(index * s * 2.4, (c.height() - s) / 2, s, s);
+        });
+        ++index;
+    }
+
+    layoutNormalArrangement();
 }
 
-void KTMeetingViewController::viewWillLayout() {}
+void KTMeetingViewController::viewWillLayout()
+{
+    if (m_lessonNameTextField && m_titleContainerView)
+        m_lessonNameTextField->setFont(KTViewStyle::systemFont(0.44 * m_titleContainerView->height()));
+}
 
-void KTMeetingViewController::layoutNormalArrangement() {}
+void KTMeetingViewController::layoutNormalArrangement()
+{
+    if (!m_wrapContainerView)
+        return;
+    place(m_wrapContainerView, [](const QSize &c) {
+        const double w = c.width() * 5.0 / 6, h = 0.98 * c.height();
+        return rectAt((c.width() - w) / 2, (c.height() - h) / 2, w, h);
+    });
+    place(m_videoFrameView, [](const QSize &c) {
+        const double h = c.height() * 31.0 / 35, w = h * 16 / 9;
+        return rectAt((c.width() - w) / 2, c.height() / 70.0, w, h);
+    });
+    QWidget *frame = m_videoFrameView;
+    place(m_controlBarView, [frame](const QSize &c) {
+        const int top = frame->geometry().bottom() + 1;
+        const double h = c.height() - top, w = 6.36 * h;
+        return rectAt((c.width() - w) / 2, top, w, h);
+    });
+    if (m_blankLeftView)
+        m_blankLeftView->hide();
+}
 
-void KTMeetingViewController::layoutQuizArrangement() {}
+void KTMeetingViewController::layoutQuizArrangement()
+{
+    if (!m_wrapContainerView)
+        return;
+    QWidget *lower = m_wrapContainerView->parentWidget();
+    if (!m_blankLeftView)
+        m_blankLeftView = new QWidget(lower);
+    place(m_blankLeftView, [](const QSize &c) { return rectAt(0, 0, c.width() / 24.0, c.height()); });
+    QWidget *wrap = m_wrapContainerView;
+    place(wrap, [](const QSize &c) {
+        const double h = 0.98 * c.height();
+        return rectAt(c.width() / 24.0, (c.height() - h) / 2, c.width() * 65.0 / 96, h);
+    });
+    place(m_videoFrameView, [](const QSize &c) {
+        const double w = 0.95 * c.width(), h = w * 9 / 16;
+        return rectAt((c.width() - w) / 2, c.height() / 14.0, w, h);
+    });
+    place(m_controlBarView, [wrap](const QSize &c) {
+        const double h = wrap->height() * 4.0 / 35, w = 6.36 * h;
+        return rectAt((c.width() - w) / 2, c.height() - h, w, h);
+    });
+}

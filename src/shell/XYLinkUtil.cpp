@@ -243,10 +243,10 @@ void XYLinkUtil::obtainUpplatformModel()
     KTVideoModelPtr found;
     // 0 (or less) is no player id: its digits would match device ids of unrelated students.
     if (m_upPlatformerPlayerId > 0) {
-        const QString digits = QString::number(m_upPlatformerPlayerId);
+        const qint64 playerId = m_upPlatformerPlayerId;
         const auto it = std::find_if(m_videoModelArray.cbegin(), m_videoModelArray.cend(),
-                                     [&digits](const KTVideoModelPtr &model) {
-                                         return model->deviceId().contains(digits);
+                                     [playerId](const KTVideoModelPtr &model) {
+                                         return deviceIdHoldsPlayerId(model->deviceId(), playerId);
                                      });
         if (it != m_videoModelArray.cend())
             found = *it;
@@ -254,6 +254,32 @@ void XYLinkUtil::obtainUpplatformModel()
     m_upPlatformModel = found;
     if (!found)
         m_hasUpPlatformer = false;
+}
+
+bool XYLinkUtil::deviceIdHoldsPlayerId(const QString &deviceId, qint64 playerId)
+{
+    if (playerId <= 0)
+        return false;
+    const QString wanted = QString::number(playerId);
+    auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    for (qsizetype i = 0; i < deviceId.size();) {
+        if (!isDigit(deviceId.at(i))) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < deviceId.size() && isDigit(deviceId.at(end)))
+            ++end;
+        // Leading zeros do not make another number; the run is compared as text, so a run too
+        // long for any integer is simply a different number.
+        qsizetype start = i;
+        while (start < end - 1 && deviceId.at(start) == QLatin1Char('0'))
+            ++start;
+        if (QStringView(deviceId).sliced(start, end - start) == wanted)
+            return true;
+        i = end;
+    }
+    return false;
 }
 
 XYLinkUtilDelegate *XYLinkUtil::delegate() const

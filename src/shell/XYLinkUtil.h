@@ -82,6 +82,9 @@ public:
     // Finds the on-stage student's record among the others by the player id the delegate
     // gives; with no match the stage is cleared.
     void obtainUpplatformModel();
+    // Whether `deviceId` holds `playerId` as a whole number: a run of digits of that value, not
+    // digits inside a longer number (player 12 is in "dev-12" and "12@DESK", not in "123").
+    static bool deviceIdHoldsPlayerId(const QString &deviceId, qint64 playerId);
 
     // The SDK's shared object, taken at start; null before.
     XYLinkSDK *linkSDK() const { return m_linkSDK; }

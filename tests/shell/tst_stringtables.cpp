@@ -60,6 +60,28 @@ private slots:
         }
     }
 
+    // A JSON reader keeps one of two equal keys silently, so a table that names a key twice
+    // shows whichever text came last; merged tables must name each key once.
+    void eachKeyOnce()
+    {
+        static const QRegularExpression keyLine(QStringLiteral("^\\s*\"([^\"\\\\]+)\"\\s*:"),
+                                                QRegularExpression::MultilineOption);
+        for (const QString &folder : m_folders) {
+            QFile file(QStringLiteral(":/strings/%1/Localizable.json").arg(folder));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            QSet<QString> seen;
+            QStringList twice;
+            for (auto it = keyLine.globalMatch(text); it.hasNext();) {
+                const QString key = it.next().captured(1);
+                if (seen.contains(key))
+                    twice.append(key);
+                seen.insert(key);
+            }
+            QVERIFY2(twice.isEmpty(), qPrintable(folder + QStringLiteral(" names twice: ") + twice.join(u", ")));
+        }
+    }
+
     void sameKeysInEveryLanguage()
     {
         const QSet<QString> reference = keysOf(m_tables.value(QStringLiteral("en")));

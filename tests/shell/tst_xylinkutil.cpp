@@ -362,7 +362,10 @@ private slots:
 
         QTest::newRow("exact") << QStringList{"a1", "12", "b3"} << 12ll << 1;
         QTest::newRow("digits inside") << QStringList{"x", "dev-0012-mac"} << 12ll << 1;
-        QTest::newRow("123 matched by 12") << QStringList{"a5", "dev123", "dev12"} << 12ll << 1;
+        QTest::newRow("12 is not in 123 nor 512") << QStringList{"dev123", "512@DESK", "dev12"} << 12ll << 2;
+        QTest::newRow("longer number only") << QStringList{"dev120", "3120"} << 12ll << -1;
+        QTest::newRow("separated by letters") << QStringList{"9x12y7"} << 12ll << 0;
+        QTest::newRow("leading zeros") << QStringList{"a0012", "dev-12"} << 12ll << 0;
         QTest::newRow("first match wins") << QStringList{"12a", "12b"} << 12ll << 0;
         QTest::newRow("none") << QStringList{"a1", "b2"} << 12ll << -1;
         QTest::newRow("no player id") << QStringList{"dev-10", "0"} << 0ll << -1;

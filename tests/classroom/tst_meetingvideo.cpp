@@ -1,0 +1,293 @@
+#include "HvTest.h"
+
+#include "classroom/KTMeetingViewController.h"
+#include "shell/KTBundle.h"
+#include "shell/KTNetAPIClientManager.h"
+#include "shell/KTUserModel.h"
+#include "shell/XYLinkUtil.h"
+
+#include <XYLinkSDK/XYLinkSDKVideoView.h>
+
+#include <QJsonArray>
+
+namespace {
+
+constexpr qint64 kOwnPlayerId = 7001;
+
+// A stream record: "t1" teacher camera, "c2" shared content, "s5" a student (player 9005).
+KTVideoModelPtr stream(const QString &spec)
+{
+    auto info = std::make_shared<XYLinkSDKLayoutInfo>();
+    const QChar kind = spec.at(0);
+    info->participantId = spec.mid(1).toLongLong();
+    info->remoteID = 9000 + info->participantId;
+    info->remoteName = spec;
+    info->isContent = kind == QLatin1Char('c');
+    info->layoutState = 6;
+    auto model = std::make_shared<KTVideoModel>();
+    model->setLayoutInfo(info);
+    model->setCallNumber(kind == QLatin1Char('t') ? QStringLiteral("dev-88001") : QStringLiteral("dev-%1").arg(spec));
+    return model;
+}
+
+QList<KTVideoModelPtr> streams(QStringList specs, int students = 0)
+{
+    for (int i = 0; i < students; ++i)
+        specs << QStringLiteral("s%1").arg(10 + i);
+    QList<KTVideoModelPtr> list;
+    for (const QString &spec : specs)
+        list.append(stream(spec));
+    return list;
+}
+
+qint64 pidOf(const KTVideoView *view)
+{
+    return view && view->model() ? view->model()->layoutInfo()->participantId : -1;
+}
+
+} // namespace
+
+class TestMeetingVideo : public QObject {
+    Q_OBJECT
+    QWidget *m_window = nullptr;
+    KTMeetingViewController *m_screen = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        // The screen asks for the room state and the cups when it shows; nobody answers here.
+        KTNetAPIClientManager::sharedInstance().setDefaultClientWithBaseURL(QUrl(QStringLiteral("http://127.0.0.1:9/")));
+    }
+    void init()
+    {
+        KTUserModel::sharedInstance().setPlayerId(kOwnPlayerId);
+        KTUserModel::sharedInstance().setNickname(QStringLiteral("Mei Lin"));
+        auto lesson = std::make_shared<KTLessonModel>();
+        lesson->setName(QStringLiteral("Algebra 3"));
+        lesson->setCallNumber(QStringLiteral("88001"));
+        m_screen = KTBaseViewController::create<KTMeetingViewController>();
+        m_screen->setLessonModel(lesson);
+        m_window = new QWidget;
+        m_window->resize(1280, 800);
+        m_screen->view()->setParent(m_window);
+        m_screen->view()->setGeometry(0, 0, 1280, 800);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    }
+    void cleanup()
+    {
+        delete m_screen;
+        delete m_window;
+        XYLinkUtil::sharedInstance().setHasUpPlatformer(false);
+        XYLinkUtil::sharedInstance().setUpPlatformModel(nullptr);
+    }
+
+    void viewTreeProportions()
+    {
+        QWidget *video = m_screen->mainVideoContainerView();
+        // 16:9, and the title holds the lesson's name in a font of 0.44 of its height.
+        QTRY_VERIFY(video->height() > 0);
+        QVERIFY(qAbs(video->width() * 9.0 / 16 - video->height()) <= 1.5);
+        QCOMPARE(m_screen->lessonNameTextField()->text(), QStringLiteral("Algebra 3"));
+        QTRY_COMPARE(m_screen->lessonNameTextField()->font().pixelSize(),
+                     qRound(0.44 * m_screen->titleContainerView()->height()));
+        QVERIFY(!m_screen->scrollButton()->isEnabled());
+        QCOMPARE(m_screen->scrollImageView()->imageName(), QStringLiteral("icon_scroll_disable"));
+        // The quiz arrangement keeps 16:9 from 95 % of the main container's width.
+        m_screen->layoutQuizArrangement();
+        QTRY_COMPARE(video->width(), qRound(0.95 * m_screen->mainContainerView()->width()));
+        m_screen->layoutNormalArrangement();
+        QTRY_VERIFY(qAbs(video->width() * 9.0 / 16 - video->height()) <= 1.5);
+    }
+
+    void placement_data()
+    {
+        QTest::addColumn<QStringList>("report");
+        QTest::addColumn<int>("students");
+        QTest::addColumn<qint64>("mainPid");
+        QTest::addColumn<qint64>("teacherTilePid"); // -1: no teacher column
+        for (int n : {0, 1, 3, 4, 5, 12}) {
+            QTest::addRow("teacher and %d students", n) << QStringList{"t1"} << n << 1ll << -1ll;
+            QTest::addRow("content shared, %d students", n) << QStringList{"c2", "t1"} << n << 2ll << 1ll;
+        }
+        QTest::newRow("teacher missing") << QStringList{} << 2 << -1ll << -1ll;
+    }
+    void placement()
+    {
+        QFETCH(QStringList, report);
+        QFETCH(int, students);
+        QFETCH(qint64, mainPid);
+        QFETCH(qint64, teacherTilePid);
+
+        m_screen->videoStreamChanged(streams(report, students));
+
+        QCOMPARE(pidOf(m_screen->mainVideoView()), mainPid);
+        const bool column = teacherTilePid >= 0;
+        QCOMPARE(m_screen->speakerVideoContainerView() && m_screen->speakerVideoContainerView()->isVisible(), column);
+        if (column)
+            QCOMPARE(pidOf(m_screen->speakerVideoView()), teacherTilePid);
+        const QList<KTParticipantVideoView *> tiles = m_screen->videoViewArray();
+        QCOMPARE(tiles.size(), students);
+        for (int i = 0; i < students; ++i) {
+            QCOMPARE(pidOf(tiles[i]), 10 + i);
+            // Quarter-width places from the left, in report order.
+            QTRY_COMPARE(tiles[i]->parentWidget()->x(), qRound(i * 0.25 * m_screen->participantScrollView()->width()));
+        }
+        const int width = m_screen->participantScrollView()->width();
+        QTRY_VERIFY(qAbs(m_screen->participantScrollContentView()->width()
+                         - width * KTVideoArrangement::stripContentWidthFactor(students)) <= 1);
+        if (students >= 5) {
+            QTRY_VERIFY(m_screen->scrollButton()->isEnabled());
+            QCOMPARE(m_screen->scrollImageView()->imageName(), QStringLiteral("icon_scroll_normal"));
+        } else {
+            QVERIFY(hvtest::waitPastTimers(100));
+            QVERIFY(!m_screen->scrollButton()->isEnabled());
+        }
+    }
+
+    void teacherTileClickSwaps()
+    {
+        m_screen->videoStreamChanged(streams({"c2", "t1"}));
+        QTest::mouseClick(m_screen->speakerVideoView(), Qt::LeftButton);
+        QCOMPARE(pidOf(m_screen->mainVideoView()), 1);
+        QCOMPARE(pidOf(m_screen->speakerVideoView()), 2);
+        m_screen->videoStreamChanged(streams({"c2", "t1"}, 1));
+        QCOMPARE(pidOf(m_screen->mainVideoView()), 1);
+        m_screen->videoStreamChanged(streams({"t1"}, 1));
+        QVERIFY(!m_screen->speakerVideoContainerView()->isVisible());
+        QVERIFY(m_screen->speakerVideoView()->bLeave);
+        QCOMPARE(pidOf(m_screen->mainVideoView()), 1);
+    }
+
+    void stripSlidesAndPages()
+    {
+        m_screen->videoStreamChanged(streams({"t1"}, 6));
+        QTRY_VERIFY(m_screen->scrollButton()->isEnabled());
+        QTest::mouseClick(m_screen->scrollButton(), Qt::LeftButton);
+        QVERIFY(!m_screen->scrollButton()->isEnabled());
+        QTRY_COMPARE(m_screen->videoViewArray().size(), 5);
+        QCOMPARE(pidOf(m_screen->videoViewArray().first()), 11);
+        QCOMPARE(m_screen->stripScrollOffset(), 0);
+        QTRY_COMPARE(m_screen->videoViewArray().first()->parentWidget()->x(), 0);
+    }
+
+    void departingTileSlidesTheNextOnes()
+    {
+        m_screen->videoStreamChanged(streams({"t1", "s10", "s11", "s12"}));
+        m_screen->videoStreamChanged(streams({"t1", "s10", "s12"}));
+        const QList<KTParticipantVideoView *> tiles = m_screen->videoViewArray();
+        QCOMPARE(tiles.size(), 2);
+        QCOMPARE(pidOf(tiles[1]), 12);
+        QTRY_COMPARE(tiles[1]->parentWidget()->x(), qRound(0.25 * m_screen->participantScrollView()->width()));
+    }
+
+    void ownVideoOnStage()
+    {
+        QWidget *container = m_screen->mainVideoContainerView();
+        m_screen->layoutUpPlatform(kOwnPlayerId);
+        KTUpPlatformVideoView *stage = m_screen->upPlatformVideoView();
+        QVERIFY(stage);
+        QVERIFY(m_screen->titleContainerView()->isHidden());
+        QCOMPARE(stage->parentWidget(), container);
+        QTRY_VERIFY(qAbs(stage->width() - container->width() / 2.0) <= 1);
+        QCOMPARE(stage->x(), 0);
+        QTRY_COMPARE(m_screen->mainVideoView()->x(), container->width() - m_screen->mainVideoView()->width());
+        QCOMPARE(stage->nameTextField()->text(), QStringLiteral("Mei Lin"));
+        QCOMPARE(stage->lessonTextField()->text(), QStringLiteral("Algebra 3"));
+        QVERIFY(m_screen->localVideoView()->statusView()->isVisibleTo(m_screen->localVideoView()));
+        QCOMPARE(m_screen->localVideoView()->statusTextField()->text(), KTLocalizedString(QStringLiteral("ONSHOW")));
+        // The camera switched off shows in both tiles: they share the own layout info.
+        m_screen->localVideoModel()->layoutInfo()->layoutState = 2;
+        m_screen->reloadLocalVideoView();
+        m_screen->reloadUpPlatformVideoView();
+        QCOMPARE(stage->statusTextField()->text(), KTLocalizedString(QStringLiteral("VIDEO_CLOSED")));
+        QVERIFY(!stage->statusAddTextField()->isVisibleTo(stage));
+        QVERIFY(m_screen->localVideoView()->statusAddTextField()->isVisibleTo(m_screen->localVideoView()));
+        m_screen->localVideoModel()->layoutInfo()->layoutState = 6;
+
+        m_screen->downPlatform(kOwnPlayerId);
+        QVERIFY(!m_screen->upPlatformVideoView());
+        QVERIFY(!m_screen->titleContainerView()->isHidden());
+        QTRY_COMPARE(m_screen->mainVideoView()->geometry(), container->rect());
+        QVERIFY(!m_screen->localVideoModel()->isUpPlatform());
+    }
+
+    void otherStudentOnStage_data()
+    {
+        QTest::addColumn<bool>("byAccount");
+        QTest::newRow("by player id") << false;
+        QTest::newRow("by account id") << true;
+    }
+    void otherStudentOnStage()
+    {
+        QFETCH(bool, byAccount);
+        XYLinkUtil &link = XYLinkUtil::sharedInstance();
+        if (byAccount) {
+            m_screen->setUpPlatformUserArray({{false, 42}});
+            m_screen->signalSocketRecivedData(QJsonObject{
+                {"event", "PLAYS"}, {"data", QJsonArray{QJsonObject{{"UserId", 42}, {"PlayId", 9011}}}}});
+            QCOMPARE(m_screen->obtainUpPlatformPlayerId(), 9011);
+        } else {
+            m_screen->layoutUpPlatform(9011);
+            QCOMPARE(m_screen->upPlatformUserArray().size(), 1);
+        }
+        // Until a stream report holds the student's tile nothing shows.
+        QVERIFY(!m_screen->upPlatformVideoView());
+        link.setHasUpPlatformer(true);
+        link.setUpPlatformerPlayerId(m_screen->obtainUpPlatformPlayerId());
+        m_screen->videoStreamChanged(streams({"t1"}, 3));
+        KTUpPlatformVideoView *stage = m_screen->upPlatformVideoView();
+        QVERIFY(stage);
+        QCOMPARE(stage->model()->layoutInfo(), m_screen->videoViewArray()[1]->model()->layoutInfo());
+        QVERIFY(stage->model()->isMainUpPlatform());
+        QVERIFY(m_screen->videoViewArray()[1]->model()->isUpPlatform());
+        QVERIFY(m_screen->titleContainerView()->isHidden());
+
+        // The student leaves the meeting: the stage is cleared before the tile goes.
+        m_screen->videoStreamChanged(streams({"t1", "s10", "s12"}));
+        QVERIFY(!m_screen->upPlatformVideoView());
+        QVERIFY(m_screen->upPlatformUserArray().isEmpty());
+        QVERIFY(!link.hasUpPlatformer());
+        QVERIFY(!m_screen->titleContainerView()->isHidden());
+    }
+
+    void callForAnotherWhileOneIsRecordedDoesNothing()
+    {
+        m_screen->layoutUpPlatform(9011);
+        m_screen->layoutUpPlatform(9012);
+        QCOMPARE(m_screen->upPlatformUserArray(), (QList<KTUpPlatformEntry>{{true, 9011}}));
+    }
+
+    void resizePausesAllButTeacherAndStage()
+    {
+        m_screen->videoStreamChanged(streams({"c2", "t1"}, 2));
+        m_screen->layoutUpPlatform(kOwnPlayerId);
+        m_screen->windowWillStartResize();
+        QVERIFY(!m_screen->mainVideoView()->videoView()->isRendering());
+        QVERIFY(!m_screen->localVideoView()->videoView()->isRendering());
+        for (KTParticipantVideoView *tile : m_screen->videoViewArray())
+            QVERIFY(!tile->videoView()->isRendering());
+        QVERIFY(m_screen->speakerVideoView()->videoView()->isRendering());
+        QVERIFY(m_screen->upPlatformVideoView()->videoView()->isRendering());
+        m_screen->windowDidEndResize();
+        QVERIFY(m_screen->mainVideoView()->videoView()->isRendering());
+        for (KTParticipantVideoView *tile : m_screen->videoViewArray())
+            QVERIFY(tile->videoView()->isRendering());
+    }
+
+    void cupsReachTheTiles()
+    {
+        m_screen->signalSocketRecivedData(QJsonObject{
+            {"event", "PLAYS"},
+            {"data", QJsonArray{QJsonObject{{"UserId", 42}, {"PlayId", 9010}}, QJsonObject{{"UserId", 5}, {"PlayId", kOwnPlayerId}}}}});
+        m_screen->applyCupRecordList(QJsonArray{QJsonObject{{"userId", 42}, {"cupCount", 3}},
+                                                QJsonObject{{"userId", 5}, {"cupCount", 2}}});
+        m_screen->videoStreamChanged(streams({"t1"}, 2));
+        QCOMPARE(m_screen->videoViewArray()[0]->numTextField()->text(), QStringLiteral("3"));
+        QCOMPARE(m_screen->videoViewArray()[1]->numTextField()->text(), QStringLiteral("0"));
+        QCOMPARE(m_screen->localVideoView()->numTextField()->text(), QStringLiteral("2"));
+    }
+};
+
+HV_TEST_MAIN(TestMeetingVideo)
+#include "tst_meetingvideo.moc"
