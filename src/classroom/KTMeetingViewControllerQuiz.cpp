@@ -46,10 +46,12 @@ KTColorEdgeTextField *makeCaption(QWidget *container, const QString &text, const
     caption->setText(text);
     KTPlacement::place(caption, [caption, top](const QSize &c) {
         const double h = c.height() * 100.0 / 738;
-        caption->setFont(KTViewStyle::systemFont(h / 2, true));
-        const double w = caption->sizeHint().width();
+        // The font follows the height the caption really gets, whole pixels and all.
         const double y = top ? top(c) : (c.height() - h) / 2;
-        return QRectF((c.width() - w) / 2, y, w, h).toRect();
+        const QRect band = QRectF(0, y, 0, h).toRect();
+        caption->setFont(KTViewStyle::systemFont(band.height() / 2.0, true));
+        const double w = caption->sizeHint().width();
+        return QRectF((c.width() - w) / 2, band.y(), w, band.height()).toRect();
     });
     caption->show();
     return caption;
