@@ -26,5 +26,7 @@ void KTQRankLabelView::paintEvent(QPaintEvent *)
     painter.scale(1, -1);
     painter.setFont(KTViewStyle::systemFont(english ? 10 : 12));
     painter.setPen(Qt::white);
-    painter.drawText(QRectF(english ? 4 : 5, -h, w, h), Qt::AlignLeft | Qt::AlignBottom, m_label);
+    // The text hangs from the top of its rectangle (the top is -h once y points down again),
+    // which puts it along the middle of the ribbon's band.
+    painter.drawText(QRectF(english ? 4 : 5, -h, w, h), Qt::AlignLeft | Qt::AlignTop, m_label);
 }

@@ -7,6 +7,7 @@
 #include "question/KTQAudioPlayerView.h"
 #include "question/KTQImageView.h"
 #include "platform/KTCaptureAccess.h"
+#include "question/KTQRankLabelView.h"
 #include "question/KTQRankView.h"
 #include "question/KTRecordViewController.h"
 #include "shell/KTAlertViewController.h"
@@ -281,6 +282,30 @@ private slots:
         QCOMPARE(view.findChildren<QLabel *>(QStringLiteral("Work_YellowStar")).size(), yellow);
         QCOMPARE(view.findChildren<QLabel *>(QStringLiteral("Work_YellowGrayStar")).size(), 5 - yellow);
         QCOMPARE(view.txtRank()->text(), QStringLiteral("%1.0").arg(yellow));
+    }
+
+    // The comment ribbon runs across the top right corner, from (20,0)-(40,0) down to
+    // (70,30)-(70,50): its label must be drawn along that band, inside the 70 x 70 view.
+    void ribbonLabelLiesOnTheBand()
+    {
+        KTQRankLabelView view(QStringLiteral("Comment"));
+        view.resize(70, 70);
+        QImage image(70, 70, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        int drawn = 0;
+        int onBand = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(image.pixel(x, y)) < 128)
+                    continue;
+                ++drawn;
+                if (y >= x - 44 && y <= x - 16)
+                    ++onBand;
+            }
+        }
+        QVERIFY2(drawn > 40, qPrintable(QString::number(drawn)));
+        QVERIFY2(onBand * 10 >= drawn * 9, qPrintable(QStringLiteral("%1 of %2").arg(onBand).arg(drawn)));
     }
 
     // One clip at a time; a clip ends by itself; a removed clip stops.
