@@ -87,6 +87,7 @@ bool KTSettings::loadFrom(const QString &path, QString *error)
     zegoAppSign = text("sdk/zego_app_sign", zegoAppSign);
     zegoRoomServer = text("sdk/zego_room_server", zegoRoomServer);
     zegoStreamUrl = text("sdk/zego_stream_url", zegoStreamUrl);
+    xylinkRoomServer = text("sdk/xylink_room_server", xylinkRoomServer);
     hotline = text("service/hotline", hotline);
     website = text("service/website", website);
     if (!restBaseUrl.isValid() || restBaseUrl.isEmpty()) {

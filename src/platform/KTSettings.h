@@ -46,6 +46,8 @@ public:
     // "%1" standing for the stream id; handed to the SDK as its engine configuration.
     QString zegoRoomServer;
     QString zegoStreamUrl;
+    // The video-meeting SDK's room service (an http address); empty leaves the SDK on its own.
+    QString xylinkRoomServer;
     // [service]
     QString hotline;
     QString website;

@@ -63,6 +63,7 @@ void XYLinkUtil::initWithBlock(std::function<void()> block)
     settings->setExtId(KTSettings::sharedInstance().xylinkExtId);
     settings->setLevel(3);
     settings->setEnableLog(true);
+    settings->setRoomServer(KTSettings::sharedInstance().xylinkRoomServer);
 
     // Ready for the SDK's callbacks before it can send any.
     m_linkSDK->setDelegate(this);

@@ -1,4 +1,5 @@
 #include "XYLinkSDKEngine.h"
+#include "XYLinkSDKRoomClient.h"
 
 #include <XYLinkSDK/XYLinkSDK.h>
 
@@ -109,12 +110,14 @@ void XYLinkSDK::makeCall(const QString &number, int callMode)
     const XYLinkSDKCallInfo info{number};
     e.deliverCallState(info, XYLinkSDKScript::CallStateConnecting, QString());
     e.deliverCallState(info, XYLinkSDKScript::CallStateConnected, QString());
+    XYLinkSDKRoomClient::instance().callStarted(number);
 }
 
 void XYLinkSDK::hangup(std::function<void()> completion)
 {
     auto &e = engine();
     e.record(QStringLiteral("hangup"));
+    XYLinkSDKRoomClient::instance().callEnded();
     if (!e.callNumber.isEmpty()) {
         const XYLinkSDKCallInfo info{e.callNumber};
         e.callNumber.clear();

@@ -1,4 +1,5 @@
 #include "XYLinkSDKEngine.h"
+#include "XYLinkSDKRoomClient.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -124,6 +125,7 @@ void XYLinkSDKEngine::setVideoMuted(bool muted)
 void XYLinkSDKEngine::reset()
 {
     ++m_generation;
+    XYLinkSDKRoomClient::instance().callEnded();
     startOutcome = loginOutcome = logoutOutcome = XYLinkSDKScript::Outcome::Succeed;
     started = loggedIn = false;
     externalId.clear();

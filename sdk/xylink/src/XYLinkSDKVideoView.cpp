@@ -1,14 +1,20 @@
 #include "XYLinkSDKEngine.h"
 #include "XYLinkSDKLocalPreview.h"
+#include "XYLinkSDKRoomClient.h"
 
 #include <XYLinkSDK/XYLinkSDKVideoView.h>
 
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
+
+#include <cmath>
+#include <iterator>
 
 namespace {
 const QString kLocalPreviewStream = QStringLiteral("LocalPreviewID");
 constexpr int kVideoClosed = 2;
+constexpr int kFrameIntervalMs = 66; // about 15 pictures a second
 } // namespace
 
 XYLinkSDKVideoView::XYLinkSDKVideoView(QWidget *parent)
@@ -22,6 +28,8 @@ XYLinkSDKVideoView::XYLinkSDKVideoView(QWidget *parent)
     m_nameLabel->hide();
     connect(&XYLinkSDKEngine::instance(), &XYLinkSDKEngine::videoMutedChanged, this,
             [this] { updateCamera(); });
+    connect(&XYLinkSDKRoomClient::instance(), &XYLinkSDKRoomClient::servingChanged, this,
+            [this] { updateMotion(); });
 }
 
 XYLinkSDKVideoView::~XYLinkSDKVideoView() = default;
@@ -48,6 +56,7 @@ void XYLinkSDKVideoView::setCurrentVideoState(int state)
 {
     m_videoState = state;
     updateCamera();
+    updateMotion();
     update();
 }
 
@@ -56,6 +65,7 @@ void XYLinkSDKVideoView::setLayoutInfo(XYLinkSDKLayoutInfoPtr layoutInfo)
     m_layoutInfo = std::move(layoutInfo);
     refresh();
     updateCamera();
+    updateMotion();
 }
 
 void XYLinkSDKVideoView::startRendering()
@@ -102,6 +112,79 @@ void XYLinkSDKVideoView::updateCamera()
     });
 }
 
+bool XYLinkSDKVideoView::showsLivePicture() const
+{
+    return m_layoutInfo && !m_layoutInfo->isContent && m_layoutInfo->streamID != kLocalPreviewStream
+           && m_videoState != kVideoClosed && m_layoutInfo->layoutState != kVideoClosed
+           && XYLinkSDKRoomClient::instance().isServing();
+}
+
+void XYLinkSDKVideoView::updateMotion()
+{
+    // The picture moves only while somebody can see it.
+    const bool run = showsLivePicture() && isVisible();
+    if (!run) {
+        if (m_motion)
+            m_motion->stop();
+        update();
+        return;
+    }
+    if (!m_motion) {
+        m_motion = new QTimer(this);
+        m_motion->setInterval(kFrameIntervalMs);
+        connect(m_motion, &QTimer::timeout, this, [this] {
+            if (!m_rendering)
+                return;
+            ++m_tick;
+            update();
+        });
+    }
+    if (!m_motion->isActive())
+        m_motion->start();
+}
+
+void XYLinkSDKVideoView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateMotion();
+}
+
+void XYLinkSDKVideoView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    updateMotion();
+}
+
+void XYLinkSDKVideoView::paintLivePicture(QPainter &painter)
+{
+    // Colour bars tinted per participant, a bar sweeping across and the name in the middle.
+    static const QColor bars[] = {QColor(192, 192, 192), QColor(192, 192, 0), QColor(0, 192, 192),
+                                  QColor(0, 192, 0), QColor(192, 0, 192), QColor(192, 0, 0), QColor(0, 0, 192)};
+    const int count = int(std::size(bars));
+    const qreal w = qreal(width()) / count;
+    const int hueShift = int(m_layoutInfo->remoteID % 360);
+    for (int i = 0; i < count; ++i) {
+        QColor c = bars[i];
+        if (c.hsvHue() >= 0)
+            c.setHsv((c.hsvHue() + hueShift) % 360, c.hsvSaturation(), c.value());
+        painter.fillRect(QRectF(i * w, 0, w + 1, height()), c.darker(140));
+    }
+    const qreal barWidth = qMax<qreal>(6, width() / 12.0);
+    const qreal travel = width() + barWidth;
+    const qreal x = std::fmod(m_tick * travel / 45.0, travel) - barWidth;
+    painter.fillRect(QRectF(x, 0, barWidth, height()), QColor(255, 255, 255, 150));
+
+    const QString name = m_layoutInfo->remoteName.isEmpty() ? QString::number(m_layoutInfo->remoteID)
+                                                            : m_layoutInfo->remoteName;
+    QFont font = painter.font();
+    font.setPixelSize(qMax(10, qMin(width(), height()) / 7));
+    painter.setFont(font);
+    const QRectF box(0, height() * 0.38, width(), height() * 0.24);
+    painter.fillRect(box, QColor(0, 0, 0, 140));
+    painter.setPen(Qt::white);
+    painter.drawText(box, Qt::AlignCenter, name);
+}
+
 void XYLinkSDKVideoView::refresh()
 {
     const QString name = m_layoutInfo ? m_layoutInfo->remoteName : QString();
@@ -138,6 +221,8 @@ void XYLinkSDKVideoView::paintEvent(QPaintEvent *)
                                   (height() - scaled.height()) / 2),
                            scaled);
         painter.drawImage(target, mirrored);
+    } else if (showsLivePicture()) {
+        paintLivePicture(painter);
     } else if (m_layoutInfo) {
         // A neutral stand-in for the stream: an initial in a disc, the name and the number.
         const qreal unit = qMax<qreal>(8, qMin(area.width(), area.height()) / 6);

@@ -34,6 +34,7 @@ FakeSchool::FakeSchool(QObject *parent)
     HomeworkApi::install(m_rest);
     WatchApi::install(m_rest);
     ClassApi::install(m_rest);
+    m_meetings.install(m_rest);
     installDemoControls();
     installRoomControls();
     connect(&m_rest, &RestServer::captchaSent, this, &FakeSchool::captchaSent);
@@ -167,6 +168,7 @@ bool FakeSchool::writeSettings(const QString &path) const
         ini.setValue(QStringLiteral("zego_app_sign"), m_rooms.appSign());
         ini.setValue(QStringLiteral("zego_room_server"), m_rooms.address());
         ini.setValue(QStringLiteral("zego_stream_url"), streamUrlTemplate());
+        ini.setValue(QStringLiteral("xylink_room_server"), m_rest.baseUrl().toString() + MeetingApi::basePath());
         ini.endGroup();
         ini.setValue(QStringLiteral("service/hotline"), QStringLiteral("400-820-8820"));
         ini.setValue(QStringLiteral("service/website"), UploadServer::fileUrl(m_upload.baseUrl(), 0,

@@ -2,6 +2,7 @@
 
 #include "ClassScript.h"
 #include "HlsServer.h"
+#include "MeetingApi.h"
 #include "RestServer.h"
 #include "RoomRelay.h"
 #include "SchoolData.h"
@@ -43,6 +44,8 @@ public:
     // The address the live-streaming SDK plays a stream from, "%1" for the stream id (the
     // lesson's id): the lesson's default playlist.
     QString streamUrlTemplate() const;
+    // The video-meeting stand-in's room service (people in a lesson's call, when it ends).
+    MeetingApi &meetings() { return m_meetings; }
 
     SchoolData &data() { return m_data; }
     Student &student() { return m_data.students.first(); }
@@ -80,6 +83,7 @@ private:
     SignalServer m_signal;
     ClassScript m_class;
     RoomRelay m_rooms;
+    MeetingApi m_meetings;
     QDateTime m_seededAt;
     QString m_debsigPoliciesDir;
     QString m_debsigKeyringsDir;

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QLabel;
+class QTimer;
 class XYLinkSDKLocalPreview;
 
 // Renders one video stream of the meeting, named by its layout information. Remote streams
@@ -46,17 +47,25 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void refresh();
     void updateCamera();
     void placeNameLabel();
     bool wantsCamera() const;
+    // A participant of a call the room service fills: a moving test picture stands for its video.
+    bool showsLivePicture() const;
+    void updateMotion();
+    void paintLivePicture(QPainter &painter);
 
     XYLinkSDKLayoutInfoPtr m_layoutInfo;
     QLabel *m_nameLabel = nullptr;
     XYLinkSDKLocalPreview *m_preview = nullptr;
     QImage m_frame;
+    QTimer *m_motion = nullptr;
+    int m_tick = 0;
     int m_videoState = 0;
     bool m_nameLableShow = true;
     bool m_enableBorder = true;

@@ -19,10 +19,16 @@ public:
     bool enableLog() const { return m_enableLog; }
     void setEnableLog(bool enableLog) { m_enableLog = enableLog; }
 
+    // The meeting service's room address (an http URL) that tells who is in a call and when
+    // it ends; empty keeps calls to the local stand-in behaviour.
+    const QString &roomServer() const { return m_roomServer; }
+    void setRoomServer(const QString &roomServer) { m_roomServer = roomServer; }
+
 private:
     XYSettings() = default;
 
     QString m_extId;
     int m_level = 0;
     bool m_enableLog = false;
+    QString m_roomServer;
 };
