@@ -6,7 +6,7 @@
 #include "classroom/KTSignalFraming.h"
 #include "classroom/KTSocketHandler.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -58,6 +58,12 @@ QList<QByteArray> makePayloads(int count)
                                             {"correctanswer", "A,C"}}}};
             break;
         default: {
+            // The member list comes once, when the student enters; later changes come as
+            // JOIN and LEAVE.
+            if (i != 9) {
+                message = {{"event", "HANDUP"}, {"data", QJsonObject{{"playerid", QString::number(player)}, {"instruct", 10002}}}};
+                break;
+            }
             QJsonArray members;
             for (int m = 0; m < 6; ++m)
                 members.append(QJsonObject{{"UserId", 5000 + m}, {"PlayId", 100000 + m}});
@@ -90,7 +96,10 @@ double median(std::vector<double> v)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The classroom is a screen: it needs a GUI application, not a window system.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     constexpr int kFrames = 100000;
     constexpr int kRounds = 15;
     // The reads of a busy connection: one TCP segment at a time, frames cut wherever.
@@ -104,11 +113,26 @@ int main(int argc, char *argv[])
     for (qsizetype pos = 0; pos < stream.size(); pos += kRead)
         reads.append(stream.mid(pos, kRead));
 
+    QList<QByteArray> classPayloads;
+    static const QStringList kStateEvents = {QStringLiteral("HEARTBEAT"), QStringLiteral("HANDUP"),
+                                             QStringLiteral("JOIN"), QStringLiteral("LEAVE"),
+                                             QStringLiteral("PLAYS")};
+    for (const QByteArray &p : payloads) {
+        if (kStateEvents.contains(QJsonDocument::fromJson(p).object().value(QLatin1String("event")).toString()))
+            classPayloads.append(p);
+    }
+    QByteArray classStream;
+    for (const QByteArray &p : classPayloads)
+        classStream += KTSignalFraming::frame(p);
+    QList<QByteArray> classReads;
+    for (qsizetype pos = 0; pos < classStream.size(); pos += kRead)
+        classReads.append(classStream.mid(pos, kRead));
+
     KTSocketHandler *handler = KTSocketHandler::shareInstance();
     CountingDelegate delegate;
     handler->setDelegate(&delegate);
 
-    std::vector<double> plainMs, clientMs, classroomMs;
+    std::vector<double> plainMs, clientMs, classroomMs, classPlainMs;
     qsizetype checksum = 0;
     for (int round = 0; round < kRounds; ++round) {
         QElapsedTimer timer;
@@ -135,17 +159,23 @@ int main(int argc, char *argv[])
         }
         checksum += plainNames + delegate.nameLength;
 
-        // A new classroom screen each round, as every visit makes one: the member list, hand
-        // raising and the hand-on of every other event, without its views.
+        // A new classroom screen each round, as every visit makes one. Quizzes, clocks, cups
+        // and the stage build views and animations of their own, so the screen gets the frames
+        // it keeps state from: members, hands and heartbeats.
         auto *classroom = static_cast<KTMeetingViewController *>(KTMeetingViewController::makeScreen(nullptr, nullptr));
         handler->setDelegate(classroom);
         timer.restart();
         KTSignalFrameReader classReader;
-        for (const QByteArray &read : reads) {
+        for (const QByteArray &read : classReads) {
             for (const QJsonObject &message : classReader.feed(read))
                 handler->handleSignal(message);
         }
         classroomMs.push_back(timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        for (const QByteArray &p : classPayloads)
+            plainNames += QJsonDocument::fromJson(p).object().value(QLatin1String("event")).toString().size();
+        classPlainMs.push_back(timer.nsecsElapsed() / 1e6);
+        checksum += plainNames;
         checksum += classroom->userListArray().size();
         handler->setDelegate(&delegate);
         delete classroom;
@@ -159,7 +189,10 @@ int main(int argc, char *argv[])
     std::printf("frame, decode and hand on:  %8.2f ms\n", client);
     std::printf("ratio: %.3f (goal: at most 1.2)\n", client / plain);
     const double dispatched = median(classroomMs);
-    std::printf("… and dispatched by the classroom: %8.2f ms, ratio %.3f\n", dispatched, dispatched / plain);
+    const double classPlain = median(classPlainMs);
+    std::printf("member, hand and heartbeat frames: %lld; QJsonDocument alone %8.2f ms, dispatched by the "
+                "classroom %8.2f ms, ratio %.3f\n",
+                static_cast<long long>(classPayloads.size()), classPlain, dispatched, dispatched / classPlain);
     std::printf("(checksum %lld)\n", static_cast<long long>(checksum));
     return 0;
 }
