@@ -15,28 +15,28 @@ namespace {
 constexpr qint64 kOwnPlayerId = 7001;
 
 // A stream record: "t1" teacher camera, "c2" shared content, "s5" a student (player 9005).
-KTVideoModelPtr stream(const QString &spec)
+KTVideoModelPtr stream(const QString &desc)
 {
     auto info = std::make_shared<XYLinkSDKLayoutInfo>();
-    const QChar kind = spec.at(0);
-    info->participantId = spec.mid(1).toLongLong();
+    const QChar kind = desc.at(0);
+    info->participantId = desc.mid(1).toLongLong();
     info->remoteID = 9000 + info->participantId;
-    info->remoteName = spec;
+    info->remoteName = desc;
     info->isContent = kind == QLatin1Char('c');
     info->layoutState = 6;
     auto model = std::make_shared<KTVideoModel>();
     model->setLayoutInfo(info);
-    model->setCallNumber(kind == QLatin1Char('t') ? QStringLiteral("dev-88001") : QStringLiteral("dev-%1").arg(spec));
+    model->setCallNumber(kind == QLatin1Char('t') ? QStringLiteral("dev-88001") : QStringLiteral("dev-%1").arg(desc));
     return model;
 }
 
-QList<KTVideoModelPtr> streams(QStringList specs, int students = 0)
+QList<KTVideoModelPtr> streams(QStringList descs, int students = 0)
 {
     for (int i = 0; i < students; ++i)
-        specs << QStringLiteral("s%1").arg(10 + i);
+        descs << QStringLiteral("s%1").arg(10 + i);
     QList<KTVideoModelPtr> list;
-    for (const QString &spec : specs)
-        list.append(stream(spec));
+    for (const QString &desc : descs)
+        list.append(stream(desc));
     return list;
 }
 

@@ -6,30 +6,30 @@ using Arr = KTVideoArrangement;
 
 namespace {
 
-// A stream record as XYLinkUtil makes it. `spec` is "t7" (a teacher camera, participant 7),
+// A stream record as XYLinkUtil makes it. `desc` is "t7" (a teacher camera, participant 7),
 // "c2" (shared content), "tc3" (the teacher's device sharing content) or "s5" (a student).
-KTVideoModelPtr stream(const QString &spec)
+KTVideoModelPtr stream(const QString &desc)
 {
     auto info = std::make_shared<XYLinkSDKLayoutInfo>();
     qsizetype digits = 0;
-    while (digits < spec.size() && spec.at(digits).isLetter())
+    while (digits < desc.size() && desc.at(digits).isLetter())
         ++digits;
-    const QString kind = spec.left(digits);
-    info->participantId = spec.mid(digits).toLongLong();
+    const QString kind = desc.left(digits);
+    info->participantId = desc.mid(digits).toLongLong();
     info->remoteID = 9000 + info->participantId;
     info->isContent = kind.contains(QLatin1Char('c'));
     auto model = std::make_shared<KTVideoModel>();
     model->setLayoutInfo(info);
     model->setCallNumber(kind.contains(QLatin1Char('t')) ? QStringLiteral("alias-88001-t")
-                                                          : QStringLiteral("alias-%1").arg(spec));
+                                                          : QStringLiteral("alias-%1").arg(desc));
     return model;
 }
 
-QList<KTVideoModelPtr> streams(const QStringList &specs)
+QList<KTVideoModelPtr> streams(const QStringList &descs)
 {
     QList<KTVideoModelPtr> list;
-    for (const QString &spec : specs)
-        list.append(stream(spec));
+    for (const QString &desc : descs)
+        list.append(stream(desc));
     return list;
 }
 
