@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTimer>
 
+#include <cstdlib>
+
 namespace hvtest {
 
 static QTemporaryDir *g_root = nullptr;
@@ -15,6 +17,12 @@ void isolateEnvironment()
     if (g_root)
         return;
     g_root = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/hvtest-XXXXXX"));
+    // Every test program makes one; left behind they fill the disk of a machine that runs the
+    // suite often.
+    std::atexit([] {
+        delete g_root;
+        g_root = nullptr;
+    });
     const QString root = g_root->path();
     for (const char *sub : {"config", "data", "cache", "runtime", "home"})
         QDir(root).mkpath(QLatin1String(sub));
