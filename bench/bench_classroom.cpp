@@ -149,6 +149,20 @@ private:
     const QElapsedTimer &m_clock;
 };
 
+// Counts the paints of the widgets it is installed on: the pictures the videos showed.
+class PictureCount : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 XYLinkSDKScript::Participant person(qint64 pid, const QString &alias, const QString &name)
 {
     XYLinkSDKScript::Participant p;
@@ -212,9 +226,10 @@ void drawTestPicture(QImage &image, const XYLinkSDKScript::Participant &who, int
 // A bare QVideoWidget fed the test picture at the stand-in's rate while it is shown.
 class BareVideo : public QVideoWidget {
 public:
-    BareVideo(const XYLinkSDKScript::Participant &who, QWidget *parent)
+    BareVideo(const XYLinkSDKScript::Participant &who, int *pictures, QWidget *parent)
         : QVideoWidget(parent)
         , m_who(who)
+        , m_pictures(pictures)
     {
         m_timer.setInterval(kFrameIntervalMs);
         connect(&m_timer, &QTimer::timeout, this, [this] { pushFrame(); });
@@ -247,9 +262,11 @@ private:
             std::memcpy(frame.bits(0) + y * frame.bytesPerLine(0), m_image.constScanLine(y), rowBytes);
         frame.unmap();
         videoSink()->setVideoFrame(frame);
+        ++*m_pictures;
     }
 
     XYLinkSDKScript::Participant m_who;
+    int *m_pictures;
     QTimer m_timer;
     QImage m_image;
     int m_tick = 0;
@@ -427,11 +444,17 @@ int main(int argc, char *argv[])
     for (KTParticipantVideoView *tile : screen->videoViewArray())
         areas.append(QRect(tile->videoView()->mapTo(&window, QPoint(0, 0)), tile->videoView()->size()));
 
+    PictureCount classroomPictures;
+    screen->mainVideoView()->videoView()->installEventFilter(&classroomPictures);
+    for (KTParticipantVideoView *tile : screen->videoViewArray())
+        tile->videoView()->installEventFilter(&classroomPictures);
+
     QWidget bare;
     bare.setWindowTitle(QStringLiteral("bare video widgets"));
     bare.resize(kWindowSize);
+    int barePictures = 0;
     for (int i = 0; i < kMovingVideos; ++i) {
-        auto *video = new BareVideo(five.at(i), &bare);
+        auto *video = new BareVideo(five.at(i), &barePictures, &bare);
         video->setGeometry(areas.at(i));
     }
 
@@ -439,8 +462,10 @@ int main(int argc, char *argv[])
     QWidget plain;
     plain.setWindowTitle(QStringLiteral("video views alone"));
     plain.resize(kWindowSize);
+    PictureCount plainPictures;
     for (int i = 0; i < kMovingVideos; ++i) {
         auto *video = new XYLinkSDKVideoView(&plain);
+        video->installEventFilter(&plainPictures);
         video->setNameLableShow(false);
         video->setEnableBorder(false);
         video->setLayoutInfo(XYLinkSDKScript::streamOf(five.at(i)));
@@ -450,11 +475,12 @@ int main(int argc, char *argv[])
     struct Side {
         const char *name;
         QWidget *window;
-        std::vector<double> cpu, server;
+        const int *pictures;
+        std::vector<double> cpu, server, picturesPerS;
     };
-    std::vector<Side> sides{{"classroom", &window, {}, {}},
-                            {"bare QVideoWidget x5", &bare, {}, {}},
-                            {"stand-in video views x5", &plain, {}, {}}};
+    std::vector<Side> sides{{"classroom", &window, &classroomPictures.count, {}, {}, {}},
+                            {"bare QVideoWidget x5", &bare, &barePictures, {}, {}, {}},
+                            {"stand-in video views x5", &plain, &plainPictures.count, {}, {}, {}}};
     for (Side &side : sides)
         side.window->hide();
     for (int s = 0; s < seconds; ++s) {
@@ -465,7 +491,9 @@ int main(int argc, char *argv[])
                 return 1;
             }
             runFor(500);
+            const int pictures = *side.pictures;
             const CpuSample sample = measureCpu(1000, serverPid);
+            side.picturesPerS.push_back(*side.pictures - pictures);
             side.cpu.push_back(sample.processMsPerS);
             side.server.push_back(sample.serverMsPerS);
             side.window->hide();
@@ -483,10 +511,12 @@ int main(int argc, char *argv[])
     std::printf("\n%d moving videos at %.0f fps (video areas%s), median of %d one-second windows\n", kMovingVideos,
                 1000.0 / kFrameIntervalMs, qPrintable(areaText), seconds);
     const bool withServer = sides.front().server.front() >= 0;
-    std::printf("%-26s %14s %8s%s\n", "", "CPU ms per s", "ratio", withServer ? "  display server ms per s" : "");
+    std::printf("%-26s %14s %8s %16s%s\n", "", "CPU ms per s", "ratio", "pictures per s",
+                withServer ? "  display server ms per s" : "");
     const double bareMs = median(sides.at(1).cpu);
     for (const Side &side : sides) {
-        std::printf("%-26s %14.1f %7.2fx", side.name, median(side.cpu), median(side.cpu) / bareMs);
+        std::printf("%-26s %14.1f %7.2fx %16.0f", side.name, median(side.cpu), median(side.cpu) / bareMs,
+                    median(side.picturesPerS));
         if (withServer)
             std::printf("  %24.1f", median(side.server));
         std::printf("\n");
