@@ -18,7 +18,8 @@
 //    that alternate with the others', after a short settling, by the process's CPU time
 //    (all its threads, user and system). A third window holds just the stand-in's five video
 //    views at the same places: what the classroom's tiles, overlays and bars add around them.
-//    With HV_XSERVER_PID set, the display server's CPU over the same windows is printed too.
+//    With HV_XSERVER_PID set, the display server's CPU over the same windows is printed too
+//    (read from /proc, so only to the kernel's tick of 10 ms).
 //    QVideoWidget draws through OpenGL; without a graphics card (Xvfb here) that is Mesa's
 //    software renderer, whose threads count in the process's time, so the bare widgets cost
 //    more here than on a desktop with a GPU.
@@ -504,10 +505,11 @@ int main(int argc, char *argv[])
     for (const QRect &r : std::as_const(areas))
         areaText += QStringLiteral(" %1x%2").arg(r.width()).arg(r.height());
     std::printf("classroom, %dx%d window\n", kWindowSize.width(), kWindowSize.height());
-    std::printf("stream change to teacher + %d students, placed and painted: median %.1f ms of %d rounds"
-                " (min %.1f, max %.1f)\n",
-                kStudents, median(placeMs), int(placeMs.size()), *std::min_element(placeMs.begin(), placeMs.end()),
-                *std::max_element(placeMs.begin(), placeMs.end()));
+    const QByteArray heading = QStringLiteral("stream change, %1 rounds").arg(placeMs.size()).toUtf8();
+    const QByteArray change = QStringLiteral("teacher + %1 students, placed and painted").arg(kStudents).toUtf8();
+    std::printf("%-42s %10s %8s %8s\n", heading.constData(), "median ms", "min ms", "max ms");
+    std::printf("%-42s %10.1f %8.1f %8.1f\n", change.constData(), median(placeMs),
+                *std::min_element(placeMs.begin(), placeMs.end()), *std::max_element(placeMs.begin(), placeMs.end()));
     std::printf("\n%d moving videos at %.0f fps (video areas%s), median of %d one-second windows\n", kMovingVideos,
                 1000.0 / kFrameIntervalMs, qPrintable(areaText), seconds);
     const bool withServer = sides.front().server.front() >= 0;
