@@ -8,9 +8,9 @@
 #include "shell/KTBundle.h"
 #include "shell/KTButtonCustom.h"
 #include "shell/views/KTFitImageView.h"
-#include "shell/views/KTPictureView.h"
 #include "shell/views/KTRoundedButton.h"
 #include "shell/views/KTRoundedView.h"
+#include "shell/views/KTSceneBackdrop.h"
 #include "shell/views/KTViewStyle.h"
 #include "timetable/KTLessonScreenFactory.h"
 
@@ -75,10 +75,8 @@ KTBaseViewController *KTHomeworkViewController::makeScreen(const std::shared_ptr
 
 void KTHomeworkViewController::registerWithTimetable()
 {
-    KTLessonScreenFactory::registerScreen(KTLessonScreenFactory::Screen::Homework,
-                                          [](const KTLessonScreenFactory::Request &request) {
-                                              return makeScreen(request.homework);
-                                          });
+    KTLessonScreenFactory::registerScreenOf<KTHomeworkViewController>(KTLessonScreenFactory::Screen::Homework,
+                                                                      &KTLessonScreenFactory::Request::homework);
 }
 
 KTHomeworkViewController::KTHomeworkViewController(std::shared_ptr<KTHomeworkModel> homework)
@@ -106,17 +104,10 @@ void KTHomeworkViewController::layoutViews()
 {
     KTBaseViewController::layoutViews();
     QWidget *content = contentView();
-    auto *sky = new KTPictureView(QStringLiteral("image_sky_background"), Qt::AlignTop, content);
-    KTPlacement::place(sky, KTPlacement::fill());
-    auto *tree = new KTPictureView(QStringLiteral("image_tree_background"), Qt::AlignBottom, content);
-    KTPlacement::place(tree, KTPlacement::fill());
-
-    m_btnBack = new KTRoundedButton(content);
-    m_btnBack->setObjectName(QStringLiteral("btnBack"));
+    KTSceneBackdrop::addScenery(content);
+    m_btnBack = KTSceneBackdrop::addBackButton(content, QStringLiteral("btnBack"));
     m_btnBack->setCornerRadius(-1);
     m_btnBack->setCursor(Qt::PointingHandCursor);
-    m_btnBack->setImageNamed(QStringLiteral("icon_personal_back_normal"), KTRoundedButton::ImageScaling::Fill);
-    KTPlacement::place(m_btnBack, KTRule().heightOf(1.0 / 20).widthByOwnHeight(1.0).centreX(21.0 / 320).centreY(59.0 / 600));
     connect(m_btnBack, &QAbstractButton::clicked, this, &KTHomeworkViewController::backToListUI);
 
     // The tab hangs from the top edge: only its lower corners are round.
