@@ -95,6 +95,33 @@ private slots:
         QCOMPARE(image.pixelColor(20, 20), QColor(Qt::blue));
     }
 
+    // A disabled button is drawn at half opacity, unless its screen gives it a disabled look
+    // of its own (a fill of its own, an image for the state), which is then drawn as set.
+    void disabledLook_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("look");
+        QTest::addColumn<int>("alpha");
+        QTest::newRow("enabled") << true << int(KTRoundedButton::DisabledLook::Dimmed) << 255;
+        QTest::newRow("disabled") << false << int(KTRoundedButton::DisabledLook::Dimmed) << 128;
+        QTest::newRow("disabled, a look of its own") << false << int(KTRoundedButton::DisabledLook::Own) << 255;
+        QTest::newRow("enabled, a look of its own") << true << int(KTRoundedButton::DisabledLook::Own) << 255;
+    }
+    void disabledLook()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(int, look);
+        QFETCH(int, alpha);
+        KTRoundedButton button;
+        button.resize(60, 30);
+        button.setBackgroundColor(Qt::red);
+        button.setText(QStringLiteral("OK"));
+        button.setDisabledLook(KTRoundedButton::DisabledLook(look));
+        button.setEnabled(enabled);
+        const QImage image = drawn(button);
+        QVERIFY2(qAbs(qAlpha(image.pixel(2, 2)) - alpha) <= 1, qPrintable(QString::number(qAlpha(image.pixel(2, 2)))));
+    }
+
     void circularViewsFollowTheirHeight()
     {
         KTRoundedView panel;
