@@ -4,6 +4,7 @@
 #include "shell/views/KTRoundedView.h"
 #include "shell/views/KTViewStyle.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 
 namespace {
@@ -120,6 +121,37 @@ private slots:
         button.setEnabled(enabled);
         const QImage image = drawn(button);
         QVERIFY2(qAbs(qAlpha(image.pixel(2, 2)) - alpha) <= 1, qPrintable(QString::number(qAlpha(image.pixel(2, 2)))));
+    }
+
+    // The largest size up to the font's own at which a text fits, never below the minimum.
+    void fittingPixelSize_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("expected"); // 0: the largest size that fits, whatever it is
+        QTest::newRow("fits as it is") << QStringLiteral("Right") << 200 << 10;
+        QTest::newRow("shrinks") << QStringLiteral("Awaiting review") << 59 << 0;
+        QTest::newRow("stops at the minimum") << QStringLiteral("Awaiting review") << 5 << 6;
+    }
+    void fittingPixelSize()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(int, expected);
+        const QFont font = KTViewStyle::systemFont(10);
+        const int pixels = KTViewStyle::fittingPixelSize(font, text, width, 6);
+        if (expected) {
+            QCOMPARE(pixels, expected);
+            return;
+        }
+        const auto advance = [&](int size) {
+            QFont f = font;
+            f.setPixelSize(size);
+            return QFontMetrics(f).horizontalAdvance(text);
+        };
+        QVERIFY(pixels > 6 && pixels < 10);
+        QVERIFY(advance(pixels) <= width);
+        QVERIFY(advance(pixels + 1) > width);
     }
 
     void circularViewsFollowTheirHeight()
