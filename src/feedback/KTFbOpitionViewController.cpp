@@ -69,10 +69,13 @@ QRect deleteButtonRect(const QRect &picture)
     return QRect(picture.right() + 1 - 6, picture.top() - 6, 12, 12);
 }
 
-// The thumbnail of a picked picture: the question page's, so both show pictures alike.
+// The thumbnail of a picked picture: the question page's, so both show pictures alike, with
+// its corners rounded.
 KTQImageView *makeFeedbackThumbnail(const QUrl &url, QWidget *parent)
 {
-    return new KTQImageView(url, parent);
+    auto *thumbnail = new KTQImageView(url, parent);
+    thumbnail->setCornerRadius(6);
+    return thumbnail;
 }
 
 bool isAllowedPicture(const QString &path)
