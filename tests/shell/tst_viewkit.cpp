@@ -154,6 +154,40 @@ private slots:
         QVERIFY(advance(pixels + 1) > width);
     }
 
+    // Asked to, a rounded view cuts its children to its corners, as a layer masking to its
+    // bounds does; by default they stand over them.
+    void childrenClippedWhenAsked_data()
+    {
+        QTest::addColumn<bool>("clips");
+        QTest::newRow("clipped") << true;
+        QTest::newRow("not clipped") << false;
+    }
+    void childrenClippedWhenAsked()
+    {
+        QFETCH(bool, clips);
+        KTRoundedView view(Qt::black);
+        view.setCornerRadius(10);
+        view.setClipsChildren(clips);
+        view.resize(40, 40);
+        QWidget child(&view);
+        child.setAutoFillBackground(true);
+        QPalette pal = child.palette();
+        pal.setColor(QPalette::Window, Qt::red);
+        child.setPalette(pal);
+        child.setGeometry(view.rect());
+        const QImage image = drawn(view);
+        QCOMPARE(image.pixelColor(20, 20), QColor(Qt::red));
+        QCOMPARE(qAlpha(image.pixel(0, 0)) == 0, clips);
+        QCOMPARE(qAlpha(image.pixel(39, 39)) == 0, clips);
+
+        // The outline follows the view through a resize.
+        view.resize(60, 50);
+        child.setGeometry(view.rect());
+        const QImage resized = drawn(view);
+        QCOMPARE(qAlpha(resized.pixel(59, 49)) == 0, clips);
+        QCOMPARE(resized.pixelColor(50, 40), QColor(Qt::red));
+    }
+
     void circularViewsFollowTheirHeight()
     {
         KTRoundedView panel;
