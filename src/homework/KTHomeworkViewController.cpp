@@ -142,6 +142,8 @@ void KTHomeworkViewController::layoutViews()
             w->show();
     viewWillLayout();
     QTimer::singleShot(kFirstQuestionDelayMs, this, &KTHomeworkViewController::loadFirstQuestion);
+    // A homework answered in full whose finished status could not be sent then gets it now.
+    m_saveFlow->sendMissingStatus(m_model);
 }
 
 void KTHomeworkViewController::buildSidePanel(QWidget *card)

@@ -224,6 +224,42 @@ private slots:
             QCOMPARE(pixels, 10);
     }
 
+    // A homework answered in full whose finished status never reached the service gets it
+    // when it is opened; any other sends nothing.
+    void missingFinishedStatusIsSentOnOpening_data()
+    {
+        QTest::addColumn<qint64>("workId");
+        QTest::addColumn<int>("statusBefore"); // as the service holds it
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("answered in full, status lost") << kWorkAwaitingCheck << 0 << true;
+        QTest::newRow("answered in full, awaiting the check") << kWorkAwaitingCheck << 1 << false;
+        QTest::newRow("checked") << kWorkChecked << 2 << false;
+        QTest::newRow("partly answered") << kWorkNotCompleted << 0 << false;
+    }
+    void missingFinishedStatusIsSentOnOpening()
+    {
+        QFETCH(qint64, workId);
+        QFETCH(int, statusBefore);
+        QFETCH(bool, sent);
+        f.seeded(workId).record.insert(QStringLiteral("finishStatus"), statusBefore);
+        KTHomeworkViewController *screen = openAndWait(workId);
+        QTRY_VERIFY(hvtest::restIdle());
+        QTRY_VERIFY(!screen->saveFlow()->isBusy());
+        const auto requests = f.sent(kWorkStatusPath);
+        QCOMPARE(requests.size(), sent ? 1 : 0);
+        if (!sent)
+            return;
+        QCOMPARE(SchoolFixture::body(requests.first()).value(QStringLiteral("status")).toInt(), 1);
+        QCOMPARE(f.seeded(workId).record.value(QStringLiteral("finishStatus")).toInt(), 1);
+        QTRY_COMPARE(screen->txtFinishStatus()->text(), KTLocalizedString(QStringLiteral("NOTCHECKED")));
+
+        // Opened again, the homework is finished: nothing more is sent.
+        m_host.popToRoot();
+        openAndWait(workId);
+        QTRY_VERIFY(hvtest::restIdle());
+        QCOMPARE(f.sent(kWorkStatusPath).size(), 1);
+    }
+
     void homeworkShapes_data()
     {
         QTest::addColumn<int>("listed");  // questions kept in the list
