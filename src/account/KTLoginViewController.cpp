@@ -209,6 +209,7 @@ KTRoundedButton *KTLoginViewController::loginButton()
         m_loginButton = new KTRoundedButton;
         m_loginButton->setObjectName(QStringLiteral("loginButton"));
         m_loginButton->setCornerRadius(16);
+        m_loginButton->setDisabledLook(KTRoundedButton::DisabledLook::Own);
         KTButtonCustom::setTitle(m_loginButton, KTLocalizedString(QStringLiteral("LOGIN")),
                                  KTViewStyle::systemFont(12), Qt::white);
         connect(m_loginButton, &QPushButton::clicked, this, [this] { e__login(); });

@@ -24,6 +24,7 @@
 #include "shell/views/KTRoundImageView.h"
 #include "shell/views/KTRoundedButton.h"
 #include "shell/views/KTRoundedView.h"
+#include "shell/views/KTSceneBackdrop.h"
 #include "shell/views/KTViewStyle.h"
 #include "update/KTPresentUpdateInfoViewController.h"
 #include "update/KTPresentUpdateViewController.h"
@@ -315,12 +316,7 @@ void KTPersonalViewController::layoutViews()
     KTPlacement::place(container, KTPlacement::fill());
     container->show();
 
-    auto *sky = new KTPictureView(QStringLiteral("image_sky_background"), Qt::AlignTop, container);
-    KTPlacement::place(sky, KTPlacement::fill());
-    sky->show();
-    auto *tree = new KTPictureView(QStringLiteral("image_tree_background"), Qt::AlignBottom, container);
-    KTPlacement::place(tree, KTPlacement::fill());
-    tree->show();
+    KTSceneBackdrop::addScenery(container);
 
     QPushButton *back = backButton();
     back->setParent(container);

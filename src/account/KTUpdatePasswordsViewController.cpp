@@ -9,9 +9,9 @@
 #include "shell/KTBundle.h"
 #include "shell/KTButtonCustom.h"
 #include "shell/KTNetAPIClientManager.h"
-#include "shell/views/KTPictureView.h"
 #include "shell/views/KTRoundedButton.h"
 #include "shell/views/KTRoundedView.h"
+#include "shell/views/KTSceneBackdrop.h"
 #include "shell/views/KTViewStyle.h"
 
 #include <QLabel>
@@ -50,9 +50,7 @@ double cardFractionInRow(const QWidget *row, double fraction)
 QPushButton *KTUpdatePasswordsViewController::btnBack()
 {
     if (!m_btnBack) {
-        m_btnBack = new KTRoundedButton;
-        m_btnBack->setObjectName(QStringLiteral("btnBack"));
-        m_btnBack->setImageNamed(QStringLiteral("icon_personal_back_normal"), KTRoundedButton::ImageScaling::Fill);
+        m_btnBack = KTSceneBackdrop::makeBackButton(QStringLiteral("btnBack"));
         connect(m_btnBack, &QPushButton::clicked, this, [this] { backToPreview(); });
     }
     return m_btnBack;
@@ -209,23 +207,10 @@ void KTUpdatePasswordsViewController::layoutViews()
 {
     KTBaseViewController::layoutViews();
     QWidget *content = contentView();
-    QPalette pal = content->palette();
-    pal.setColor(QPalette::Window, kBackground);
-    content->setPalette(pal);
-
-    auto *sky = new KTPictureView(QStringLiteral("image_sky_background"), Qt::AlignTop, content);
-    KTPlacement::place(sky, KTPlacement::fill());
-    sky->show();
-    auto *tree = new KTPictureView(QStringLiteral("image_tree_background"), Qt::AlignBottom, content);
-    KTPlacement::place(tree, KTPlacement::fill());
-    tree->show();
-
+    KTSceneBackdrop::addScenery(content, kBackground);
     QPushButton *back = btnBack();
     back->setParent(content);
-    KTPlacement::place(back, [](const QSize &c) {
-        const int h = r(0.05 * c.height());
-        return centredAt(0.065625 * c.width(), 59.0 / 600 * c.height(), QSize(h, h));
-    });
+    KTPlacement::place(back, KTSceneBackdrop::backButtonPlacement());
     back->show();
 
     QWidget *card = containerView();

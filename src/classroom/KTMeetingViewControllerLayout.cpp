@@ -97,6 +97,8 @@ KTRoundedButton *imageButton(QWidget *parent, const QString &image)
     auto *button = new KTRoundedButton(parent);
     button->setImageNamed(image);
     button->setFocusPolicy(Qt::NoFocus);
+    // Each control shows its state through the image it is given.
+    button->setDisabledLook(KTRoundedButton::DisabledLook::Own);
     return button;
 }
 

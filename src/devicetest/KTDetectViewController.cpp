@@ -7,9 +7,9 @@
 #include "shell/KTButtonCustom.h"
 #include "shell/KTToast.h"
 #include "shell/views/KTFitImageView.h"
-#include "shell/views/KTPictureView.h"
 #include "shell/views/KTRoundedButton.h"
 #include "shell/views/KTRoundedView.h"
+#include "shell/views/KTSceneBackdrop.h"
 #include "shell/views/KTViewStyle.h"
 #include "timetable/KTLessonScreenFactory.h"
 
@@ -111,10 +111,7 @@ KTRoundedButton *makeButton(const QString &objectName, QWidget *parent)
 
 void KTDetectViewController::registerWithTimetable()
 {
-    KTLessonScreenFactory::registerScreen(KTLessonScreenFactory::Screen::DeviceTest,
-                                          [](const KTLessonScreenFactory::Request &) {
-                                              return KTBaseViewController::create<KTDetectViewController>();
-                                          });
+    KTLessonScreenFactory::registerScreenOf<KTDetectViewController>(KTLessonScreenFactory::Screen::DeviceTest);
 }
 
 KTDetectViewController::KTDetectViewController() : m_run(new KTDetectRun(this))
@@ -161,21 +158,12 @@ void KTDetectViewController::layoutViews()
     KTBaseViewController::layoutViews();
     QWidget *content = contentView();
 
-    auto *sky = new KTPictureView(QStringLiteral("image_sky_background"), Qt::AlignTop, content);
-    KTPlacement::place(sky, KTPlacement::fill());
-    sky->show();
-    auto *tree = new KTPictureView(QStringLiteral("image_tree_background"), Qt::AlignBottom, content);
-    KTPlacement::place(tree, KTPlacement::fill());
-    tree->show();
-
-    m_backButton = makeButton(QStringLiteral("backButton"), content);
-    m_backButton->setImageNamed(QStringLiteral("icon_personal_back_normal"), KTRoundedButton::ImageScaling::Fill);
-    KTPlacement::place(m_backButton.data(), [](const QSize &c) {
+    KTSceneBackdrop::addScenery(content);
+    m_backButton = KTSceneBackdrop::addBackButton(content, QStringLiteral("backButton"), [](const QSize &c, const QWidget *) {
         const int h = r(0.0555556 * c.height());
         return QRect(r(0.05 * c.width()), r(0.064 * c.height()), h, h);
     });
     connect(m_backButton, &QPushButton::clicked, this, [this] { e__back(); });
-    m_backButton->show();
 
     m_containerView = new KTRoundedView(kCard, content);
     m_containerView->setObjectName(QStringLiteral("containerView"));
@@ -184,22 +172,10 @@ void KTDetectViewController::layoutViews()
     KTPlacement::place(m_containerView.data(), KTRule().heightOf(0.6185185).widthByOwnHeight(1.760479).centre());
     m_containerView->show();
 
-    m_ribbonImageView = new KTFitImageView(QStringLiteral("image_ribbon_normal"), content);
-    QPointer<QWidget> card(m_containerView.data());
-    KTPlacement::place(m_ribbonImageView.data(), [card](const QSize &) {
-        if (!card)
-            return QRect();
-        const QRect c = card->geometry();
-        const int h = r(0.0988024 * c.height());
-        return centredAt(c.center().x() + 0.5, c.top(), QSize(r(5.030303 * h), h));
-    });
-    m_ribbonImageView->show();
-
-    m_txtRibbon = makeText(KTLocalizedString(QStringLiteral("DEVICE_TESTING")), Qt::white, m_ribbonImageView);
-    KTPlacement::place(m_txtRibbon.data(), [](const QSize &c, const QWidget *self) {
-        return centredAt(c.width() / 2.0, 1.1 * c.height() / 2.0, self->sizeHint());
-    });
-    m_txtRibbon->show();
+    const auto ribbon = KTSceneBackdrop::addRibbon(content, m_containerView,
+                                                   KTLocalizedString(QStringLiteral("DEVICE_TESTING")));
+    m_ribbonImageView = ribbon.image;
+    m_txtRibbon = ribbon.title;
 
     m_subContainerView = new KTRoundedView(kPanel, m_containerView);
     m_subContainerView->setObjectName(QStringLiteral("subContainerView"));

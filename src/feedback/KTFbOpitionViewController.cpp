@@ -7,7 +7,7 @@
 #include "shell/KTBundle.h"
 #include "shell/KTButtonCustom.h"
 #include "shell/KTToast.h"
-#include "shell/views/KTPictureView.h"
+#include "shell/views/KTSceneBackdrop.h"
 #include "shell/views/KTViewStyle.h"
 #include "timetable/KTLessonScreenFactory.h"
 
@@ -69,10 +69,13 @@ QRect deleteButtonRect(const QRect &picture)
     return QRect(picture.right() + 1 - 6, picture.top() - 6, 12, 12);
 }
 
-// The thumbnail of a picked picture: the question page's, so both show pictures alike.
+// The thumbnail of a picked picture: the question page's, so both show pictures alike, with
+// its corners rounded.
 KTQImageView *makeFeedbackThumbnail(const QUrl &url, QWidget *parent)
 {
-    return new KTQImageView(url, parent);
+    auto *thumbnail = new KTQImageView(url, parent);
+    thumbnail->setCornerRadius(6);
+    return thumbnail;
 }
 
 bool isAllowedPicture(const QString &path)
@@ -94,10 +97,7 @@ QLabel *makeCounter(QWidget *parent)
 
 void KTFbOpitionViewController::registerWithTimetable()
 {
-    KTLessonScreenFactory::registerScreen(KTLessonScreenFactory::Screen::Feedback,
-                                          [](const KTLessonScreenFactory::Request &) {
-                                              return KTBaseViewController::create<KTFbOpitionViewController>();
-                                          });
+    KTLessonScreenFactory::registerScreenOf<KTFbOpitionViewController>(KTLessonScreenFactory::Screen::Feedback);
 }
 
 void KTFbOpitionViewController::setFilePickerForTesting(FilePicker picker)
@@ -115,26 +115,9 @@ void KTFbOpitionViewController::layoutViews()
 {
     KTBaseViewController::layoutViews();
     QWidget *content = contentView();
-    QPalette pal = content->palette();
-    pal.setColor(QPalette::Window, kBackground);
-    content->setPalette(pal);
-
-    auto *sky = new KTPictureView(QStringLiteral("image_sky_background"), Qt::AlignTop, content);
-    KTPlacement::place(sky, KTPlacement::fill());
-    sky->show();
-    auto *tree = new KTPictureView(QStringLiteral("image_tree_background"), Qt::AlignBottom, content);
-    KTPlacement::place(tree, KTPlacement::fill());
-    tree->show();
-
-    m_btnBack = new KTRoundedButton(content);
-    m_btnBack->setObjectName(QStringLiteral("btnBack"));
-    m_btnBack->setImageNamed(QStringLiteral("icon_personal_back_normal"), KTRoundedButton::ImageScaling::Fill);
-    KTPlacement::place(m_btnBack.data(), [](const QSize &c) {
-        const int h = r(0.05 * c.height());
-        return centredAt(0.13125 * c.width() / 2.0, 0.1966667 * c.height() / 2.0, QSize(h, h));
-    });
+    KTSceneBackdrop::addScenery(content, kBackground);
+    m_btnBack = KTSceneBackdrop::addBackButton(content, QStringLiteral("btnBack"));
     connect(m_btnBack, &QPushButton::clicked, this, [this] { backToPre(); });
-    m_btnBack->show();
 
     m_containerView = new KTRoundedView(kCard, content);
     m_containerView->setObjectName(QStringLiteral("containerView"));
@@ -144,22 +127,9 @@ void KTFbOpitionViewController::layoutViews()
     m_containerView->show();
     QWidget *card = m_containerView;
 
-    m_ribbonImageView = new KTFitImageView(QStringLiteral("image_ribbon_normal"), content);
-    QPointer<QWidget> cardGuard(card);
-    KTPlacement::place(m_ribbonImageView.data(), [cardGuard](const QSize &) {
-        if (!cardGuard)
-            return QRect();
-        const QRect c = cardGuard->geometry();
-        const int h = r(0.0988024 * c.height());
-        return centredAt(c.left() + c.width() / 2.0, c.top(), QSize(r(5.030303 * h), h));
-    });
-    m_ribbonImageView->show();
-    m_txtRibbon = new QLabel(KTLocalizedString(QStringLiteral("FEEDBACK_OPITION")), m_ribbonImageView);
-    KTViewStyle::setTextColor(m_txtRibbon, Qt::white);
-    KTPlacement::place(m_txtRibbon.data(), [](const QSize &c, const QWidget *self) {
-        return centredAt(c.width() / 2.0, 1.1 * c.height() / 2.0, self->sizeHint());
-    });
-    m_txtRibbon->show();
+    const auto ribbon = KTSceneBackdrop::addRibbon(content, card, KTLocalizedString(QStringLiteral("FEEDBACK_OPITION")));
+    m_ribbonImageView = ribbon.image;
+    m_txtRibbon = ribbon.title;
 
     auto *tipBand = new QWidget(card);
     KTPlacement::place(tipBand, [](const QSize &c) { return QRect(0, 0, c.width(), r(0.1616766 * c.height())); });
@@ -181,6 +151,7 @@ void KTFbOpitionViewController::layoutViews()
 
     m_txtImageTip = makeCounter(content);
     m_txtImageTip->setAlignment(Qt::AlignCenter);
+    QPointer<QWidget> cardGuard(card);
     KTPlacement::place(m_txtImageTip.data(), [cardGuard](const QSize &, const QWidget *self) {
         if (!cardGuard)
             return QRect();

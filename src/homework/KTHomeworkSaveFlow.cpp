@@ -65,12 +65,32 @@ std::optional<qint64> KTHomeworkSaveFlow::statusAfterSave(qint64 statusBefore, q
                                                           const KTHomeworkModel &fetched)
 {
     const qint64 now = fetched.finishStatus();
-    if (KTHomeworkAnswer::isEveryQuestionAnswered(fetched) && now != 1 && now != 2)
+    if (lacksFinishedStatus(fetched))
         return 1;
     const auto notStarted = [](qint64 s) { return s == -1 || s == -2; };
     if (KTHomeworkAnswer::isChoice(kind) && notStarted(statusBefore) && notStarted(now))
         return 0;
     return std::nullopt;
+}
+
+bool KTHomeworkSaveFlow::lacksFinishedStatus(const KTHomeworkModel &homework)
+{
+    const qint64 status = homework.finishStatus();
+    return KTHomeworkAnswer::isEveryQuestionAnswered(homework) && status != 1 && status != 2;
+}
+
+bool KTHomeworkSaveFlow::sendMissingStatus(const std::shared_ptr<KTHomeworkModel> &homework)
+{
+    if (m_busy || !homework || !homework->userWork() || !lacksFinishedStatus(*homework))
+        return false;
+    if (!KTNetAPIClientManager::sharedInstance().defaultClient())
+        return false;
+    m_busy = true;
+    m_serial = 0;
+    m_answer = {};
+    m_answer.homework = homework;
+    sendStatus(1, homework);
+    return true;
 }
 
 bool KTHomeworkSaveFlow::save(const KTComposedAnswer &answer, qint64 serial)

@@ -48,12 +48,19 @@ public:
     // unrefreshedSerial() it only fetches the homework again.
     bool save(const KTComposedAnswer &answer, qint64 serial);
 
+    // Sends status 1 for a homework whose every question has an answer while the service still
+    // holds it unfinished (the status after its last answer could not be sent); false (nothing
+    // sent) when no status is missing or a save runs.
+    bool sendMissingStatus(const std::shared_ptr<KTHomeworkModel> &homework);
+
     // The body of the answer request without "attachFileList".
     static QVariantMap answerBody(const KTComposedAnswer &answer);
     // The status to send once the homework has been fetched again after saving an answer of
     // `kind` to a homework that had `statusBefore`: 1 when it has just become finished, 0 when a
     // choice answer starts a homework not started or expired, otherwise none (nullopt).
     static std::optional<qint64> statusAfterSave(qint64 statusBefore, qint64 kind, const KTHomeworkModel &fetched);
+    // Every question is answered but the status is neither 1 nor 2.
+    static bool lacksFinishedStatus(const KTHomeworkModel &homework);
 
 signals:
     // The new files are being uploaded (only when there are any), and the upload has ended.

@@ -8,9 +8,9 @@
 #include "shell/KTBundle.h"
 #include "shell/KTButtonCustom.h"
 #include "shell/views/KTFitImageView.h"
-#include "shell/views/KTPictureView.h"
 #include "shell/views/KTRoundedButton.h"
 #include "shell/views/KTRoundedView.h"
+#include "shell/views/KTSceneBackdrop.h"
 #include "shell/views/KTViewStyle.h"
 #include "timetable/KTLessonScreenFactory.h"
 
@@ -18,6 +18,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,6 +30,11 @@ const QColor kPanel(0xF8, 0xF9, 0xFD);
 constexpr int kSerialWidth = 120;
 constexpr int kSerialHeight = 30;
 constexpr int kSerialPitch = 42;
+constexpr int kSidePanelWidth = 150;
+constexpr int kLegendLeftDotX = 18;
+constexpr int kLegendRightDotX = 80;
+// From a legend dot's left edge to its caption's: the dot and a gap of 5.
+constexpr int kLegendTextLeft = 6 + 5;
 
 QLabel *makeLabel(QWidget *parent, const QString &text, int pixels, const QColor &color, bool bold = false)
 {
@@ -75,10 +82,8 @@ KTBaseViewController *KTHomeworkViewController::makeScreen(const std::shared_ptr
 
 void KTHomeworkViewController::registerWithTimetable()
 {
-    KTLessonScreenFactory::registerScreen(KTLessonScreenFactory::Screen::Homework,
-                                          [](const KTLessonScreenFactory::Request &request) {
-                                              return makeScreen(request.homework);
-                                          });
+    KTLessonScreenFactory::registerScreenOf<KTHomeworkViewController>(KTLessonScreenFactory::Screen::Homework,
+                                                                      &KTLessonScreenFactory::Request::homework);
 }
 
 KTHomeworkViewController::KTHomeworkViewController(std::shared_ptr<KTHomeworkModel> homework)
@@ -106,17 +111,10 @@ void KTHomeworkViewController::layoutViews()
 {
     KTBaseViewController::layoutViews();
     QWidget *content = contentView();
-    auto *sky = new KTPictureView(QStringLiteral("image_sky_background"), Qt::AlignTop, content);
-    KTPlacement::place(sky, KTPlacement::fill());
-    auto *tree = new KTPictureView(QStringLiteral("image_tree_background"), Qt::AlignBottom, content);
-    KTPlacement::place(tree, KTPlacement::fill());
-
-    m_btnBack = new KTRoundedButton(content);
-    m_btnBack->setObjectName(QStringLiteral("btnBack"));
+    KTSceneBackdrop::addScenery(content);
+    m_btnBack = KTSceneBackdrop::addBackButton(content, QStringLiteral("btnBack"));
     m_btnBack->setCornerRadius(-1);
     m_btnBack->setCursor(Qt::PointingHandCursor);
-    m_btnBack->setImageNamed(QStringLiteral("icon_personal_back_normal"), KTRoundedButton::ImageScaling::Fill);
-    KTPlacement::place(m_btnBack, KTRule().heightOf(1.0 / 20).widthByOwnHeight(1.0).centreX(21.0 / 320).centreY(59.0 / 600));
     connect(m_btnBack, &QAbstractButton::clicked, this, &KTHomeworkViewController::backToListUI);
 
     // The tab hangs from the top edge: only its lower corners are round.
@@ -144,6 +142,8 @@ void KTHomeworkViewController::layoutViews()
             w->show();
     viewWillLayout();
     QTimer::singleShot(kFirstQuestionDelayMs, this, &KTHomeworkViewController::loadFirstQuestion);
+    // A homework answered in full whose finished status could not be sent then gets it now.
+    m_saveFlow->sendMissingStatus(m_model);
 }
 
 void KTHomeworkViewController::buildSidePanel(QWidget *card)
@@ -153,7 +153,7 @@ void KTHomeworkViewController::buildSidePanel(QWidget *card)
     panel->setCornerRadius(4);
     KTPlacement::place(panel, [](const QSize &c) {
         const int height = qRound(c.height() * 52.0 / 55);
-        return QRect(c.width() - 12 - 150, 12, 150, height);
+        return QRect(c.width() - 12 - kSidePanelWidth, 12, kSidePanelWidth, height);
     });
     auto *strip = new QWidget(panel);
     strip->setAutoFillBackground(true);
@@ -173,20 +173,38 @@ void KTHomeworkViewController::buildSidePanel(QWidget *card)
 
     // The legend: two rows of two, dots with their captions.
     KTRoundedView *correct = dot(panel, QColor(0x00, 0xC1, 0x5D));
-    KTPlacement::place(correct, [](const QSize &) { return QRect(18, 30 + 12, 6, 6); });
+    KTPlacement::place(correct, [](const QSize &) { return QRect(kLegendLeftDotX, 30 + 12, 6, 6); });
     KTRoundedView *notChecked = dot(panel, QColor(0xFF, 0xAB, 0x2C));
-    KTPlacement::place(notChecked, [](const QSize &) { return QRect(80, 30 + 12, 6, 6); });
+    KTPlacement::place(notChecked, [](const QSize &) { return QRect(kLegendRightDotX, 30 + 12, 6, 6); });
     KTRoundedView *wrong = dot(panel, QColor(0xFF, 0x60, 0x60));
-    KTPlacement::place(wrong, [](const QSize &) { return QRect(18, 30 + 12 + 6 + 10, 6, 6); });
+    KTPlacement::place(wrong, [](const QSize &) { return QRect(kLegendLeftDotX, 30 + 12 + 6 + 10, 6, 6); });
     KTRoundedView *notCompleted = dot(panel, QColor(0xDC, 0xDE, 0xE6));
-    KTPlacement::place(notCompleted, [](const QSize &) { return QRect(80, 30 + 12 + 6 + 10, 6, 6); });
-    const QColor caption(0x52, 0x52, 0x52);
-    placeAfter(makeLabel(panel, KTLocalizedString(QStringLiteral("CORRECT")), 10, caption), correct, 5, correct);
-    placeAfter(makeLabel(panel, KTLocalizedString(QStringLiteral("NOTCHECKED")), 10, caption), notChecked, 5, notChecked);
-    QLabel *wrongText = makeLabel(panel, KTLocalizedString(QStringLiteral("ERROR")), 10, caption);
-    placeAfter(wrongText, wrong, 5, wrong);
-    placeAfter(makeLabel(panel, KTLocalizedString(QStringLiteral("NOTCOMPLETED")), 10, caption), notCompleted, 5,
-               notCompleted);
+    KTPlacement::place(notCompleted, [](const QSize &) { return QRect(kLegendRightDotX, 30 + 12 + 6 + 10, 6, 6); });
+    // The captions share one size: 10, or smaller when a language's caption would not fit its
+    // column (the left one ends a little before the right column's dots, the right one at the
+    // panel's edge).
+    const struct {
+        const char *key;
+        KTRoundedView *dot;
+        int room;
+    } captions[] = {
+        {"CORRECT", correct, kLegendRightDotX - 4 - (kLegendLeftDotX + kLegendTextLeft)},
+        {"NOTCHECKED", notChecked, kSidePanelWidth - (kLegendRightDotX + kLegendTextLeft)},
+        {"ERROR", wrong, kLegendRightDotX - 4 - (kLegendLeftDotX + kLegendTextLeft)},
+        {"NOTCOMPLETED", notCompleted, kSidePanelWidth - (kLegendRightDotX + kLegendTextLeft)},
+    };
+    int pixels = 10;
+    for (const auto &c : captions)
+        pixels = std::min(pixels, KTViewStyle::fittingPixelSize(KTViewStyle::systemFont(10),
+                                                                 KTLocalizedString(QLatin1String(c.key)), c.room, 6));
+    QLabel *wrongText = nullptr;
+    for (const auto &c : captions) {
+        QLabel *label = makeLabel(panel, KTLocalizedString(QLatin1String(c.key)), pixels, QColor(0x52, 0x52, 0x52));
+        label->setObjectName(QLatin1String(c.key).toString().toLower() + QStringLiteral("Caption"));
+        placeAfter(label, c.dot, 5, c.dot);
+        if (c.dot == wrong)
+            wrongText = label;
+    }
 
     m_qListScrollView = new QScrollArea(panel);
     m_qListScrollView->setObjectName(QStringLiteral("qListScrollView"));
@@ -239,7 +257,9 @@ void KTHomeworkViewController::buildHeader(QWidget *card)
     auto *box = new KTRoundedView(QColor(0xE5, 0xEF, 0xFF), card);
     box->setObjectName(QStringLiteral("titleBox"));
     box->setCornerRadius(4);
-    KTPlacement::place(box, [](const QSize &c) { return QRect(12, 15, std::max(0, c.width() - 12 - 150 - 12 - 24), 60); });
+    KTPlacement::place(box, [](const QSize &c) {
+        return QRect(12, 15, std::max(0, c.width() - 12 - kSidePanelWidth - 12 - 24), 60);
+    });
     auto *ribbon = new KTFitImageView(QStringLiteral("Work_TitleBG"), card);
     KTPlacement::place(ribbon, [box](const QSize &) {
         const QRect b = box->geometry();

@@ -47,10 +47,8 @@ KTBaseViewController *KTPreviewViewController::makeScreen(const std::shared_ptr<
 
 void KTPreviewViewController::registerWithTimetable()
 {
-    KTLessonScreenFactory::registerScreen(KTLessonScreenFactory::Screen::Material,
-                                          [](const KTLessonScreenFactory::Request &request) {
-                                              return makeScreen(request.preview);
-                                          });
+    KTLessonScreenFactory::registerScreenOf<KTPreviewViewController>(KTLessonScreenFactory::Screen::Material,
+                                                                     &KTLessonScreenFactory::Request::preview);
 }
 
 KTPreviewViewController::KTPreviewViewController(const std::shared_ptr<KTPreviewModel> &preview)

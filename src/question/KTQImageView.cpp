@@ -3,6 +3,7 @@
 #include "platform/KTImageLoader.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 KTQImageView::KTQImageView(const QUrl &url, QWidget *parent) : KTQClickableView(parent), m_url(url)
 {
@@ -18,6 +19,12 @@ KTQImageView::KTQImageView(const QUrl &url, QWidget *parent) : KTQClickableView(
 bool KTQImageView::sameData(const KTQImageView *other) const
 {
     return other && !m_data.isEmpty() && m_data == other->m_data;
+}
+
+void KTQImageView::setCornerRadius(qreal radius)
+{
+    m_cornerRadius = radius;
+    update();
 }
 
 void KTQImageView::setPicture(const QImage &image)
@@ -42,6 +49,12 @@ void KTQImageView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (m_cornerRadius > 0) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
+        painter.setClipPath(outline);
+    }
     if (!m_image.isNull()) {
         const QSize target = m_image.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
         const QRect source((target.width() - width()) / 2, (target.height() - height()) / 2, width(), height());
@@ -52,6 +65,6 @@ void KTQImageView::paintEvent(QPaintEvent *)
     }
     if (borderWidth() > 0) {
         painter.setPen(QPen(borderColor(), borderWidth()));
-        painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_cornerRadius, m_cornerRadius);
     }
 }

@@ -20,6 +20,10 @@ public:
     // Whether both hold the same picture.
     bool sameData(const KTQImageView *other) const;
 
+    // Rounds the corners; the picture and the border are cut to them.
+    qreal cornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(qreal radius);
+
     // This thumbnail starts a row in the page's picture flow.
     bool bNextNewline() const { return m_bNextNewline; }
     void setBNextNewline(bool value) { m_bNextNewline = value; }
@@ -38,4 +42,5 @@ private:
     QImage m_image;
     QByteArray m_data;
     bool m_bNextNewline = false;
+    qreal m_cornerRadius = 0;
 };

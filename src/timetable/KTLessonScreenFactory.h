@@ -31,6 +31,17 @@ public:
 
     // Replaces the maker of `screen`; an empty one brings the stand-in back.
     static void registerScreen(Screen screen, Maker maker);
+    // Makes `screen` a T, created bare or with the request's record that `record` names.
+    template <class T>
+    static void registerScreenOf(Screen screen)
+    {
+        registerScreen(screen, [](const Request &) { return T::template create<T>(); });
+    }
+    template <class T, class Record>
+    static void registerScreenOf(Screen screen, std::shared_ptr<Record> Request::*record)
+    {
+        registerScreen(screen, [record](const Request &request) { return T::template create<T>(request.*record); });
+    }
 
     virtual ~KTLessonScreenFactory() = default;
 

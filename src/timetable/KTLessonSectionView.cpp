@@ -151,6 +151,8 @@ KTRoundedButton *KTLessonSectionView::makeButton(int tag)
 {
     auto *button = new KTRoundedButton(this);
     button->setCornerRadius(-1);
+    // A lesson not yet open has a fill and title of its own.
+    button->setDisabledLook(KTRoundedButton::DisabledLook::Own);
     button->setProperty("tag", tag);
     button->setFont(systemFont(8));
     button->hide();

@@ -12,9 +12,9 @@
 #include "shell/KTUserModel.h"
 #include "shell/views/KTClearButton.h"
 #include "shell/views/KTFitImageView.h"
-#include "shell/views/KTPictureView.h"
 #include "shell/views/KTRoundImageView.h"
 #include "shell/views/KTRoundedView.h"
+#include "shell/views/KTSceneBackdrop.h"
 #include "timetable/KTDateModel.h"
 #include "timetable/KTDatePickerViewController.h"
 #include "timetable/KTDateView.h"
@@ -295,12 +295,7 @@ void KTLessonViewController::layoutViews()
     KTBaseViewController::layoutViews();
     QWidget *content = contentView();
 
-    auto *sky = new KTPictureView(QStringLiteral("image_sky_background"), Qt::AlignTop, content);
-    KTPlacement::place(sky, KTPlacement::fill());
-    sky->show();
-    auto *tree = new KTPictureView(QStringLiteral("image_tree_background"), Qt::AlignBottom, content);
-    KTPlacement::place(tree, KTPlacement::fill());
-    tree->show();
+    KTSceneBackdrop::addScenery(content);
 
     layoutHeader(content);
     QWidget *body = layoutBody(content);

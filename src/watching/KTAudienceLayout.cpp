@@ -24,6 +24,7 @@
 namespace {
 
 const QColor kPanelBackground(243, 255, 252);
+constexpr qreal kVideoCornerRadius = 6;
 
 QLabel *makeLabel(const QString &name, const QString &text, const QColor &colour, QWidget *parent)
 {
@@ -87,10 +88,12 @@ void KTAudienceViewController::layoutVideoArea(QWidget *content)
     });
     m_videoFrame = frame;
 
-    // The container is the part that goes full screen; the frame's border stays around it.
-    auto *container = new QWidget(frame);
+    // The container is the part that goes full screen; the frame's border stays around it. The
+    // picture and everything over it are cut to its rounded corners.
+    auto *container = new KTRoundedView(Qt::black, frame);
     container->setObjectName(QStringLiteral("viewMainVideoContainer"));
-    setBackground(container, Qt::black);
+    container->setCornerRadius(kVideoCornerRadius);
+    container->setClipsChildren(true);
     KTPlacement::place(container, KTPlacement::fill(QMargins(3, 3, 3, 3)));
     m_viewMainVideoContainer = container;
 
@@ -403,6 +406,11 @@ void KTAudienceViewController::setFullScreen(bool on)
         return;
     m_fullScreen = on;
     QWidget *container = m_viewMainVideoContainer;
+    // Full screen, the picture reaches the screen's corners.
+    if (auto *rounded = qobject_cast<KTRoundedView *>(container)) {
+        rounded->setCornerRadius(on ? 0 : kVideoCornerRadius);
+        rounded->setClipsChildren(!on);
+    }
     if (on) {
         m_viewTitleContainer->hide();
         container->setParent(nullptr, Qt::Window);

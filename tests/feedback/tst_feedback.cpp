@@ -455,6 +455,25 @@ private slots:
         pick(screen, {pink, picture(QStringLiteral("pink-again.png"), Qt::magenta), m_dir.filePath(QStringLiteral("pink.gif"))});
         QCOMPARE(screen->arrImage().size(), 4);
     }
+
+    // A thumbnail's picture is cut to its rounded frame.
+    void thumbnailsAreRounded()
+    {
+        KTFbOpitionViewController *screen = open();
+        pick(screen, {picture(QStringLiteral("red.png"), Qt::red)});
+        QCOMPARE(screen->arrImage().size(), 1);
+        KTQImageView *thumbnail = screen->arrImage().first();
+        QTRY_VERIFY(thumbnail->width() > 12);
+        QImage image(thumbnail->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        thumbnail->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        const int w = image.width() - 1;
+        const int h = image.height() - 1;
+        for (const QPoint &corner : {QPoint(0, 0), QPoint(w, 0), QPoint(0, h), QPoint(w, h)})
+            QCOMPARE(qAlpha(image.pixel(corner)), 0);
+        QCOMPARE(image.pixelColor(w / 2, h / 2), QColor(Qt::red));
+        QCOMPARE(image.pixelColor(w / 2, 0), QColor(Qt::red));
+    }
 };
 
 HV_TEST_MAIN(TestFeedback)

@@ -2,6 +2,7 @@
 
 #include "homework/KTHomeworkSaveFlow.h"
 
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -262,6 +263,58 @@ private slots:
         QCOMPARE(f.sent(kAnswerUpdatePath).size(), 1);
         QCOMPARE(f.sent(kWorkStatusPath).size(), 1);
         QCOMPARE(status.size(), 1);
+    }
+
+    // The finished status refused after the last answer is not lost: the homework, answered in
+    // full, still lacks it and gets it with the next send, once.
+    void refusedFinishedStatusIsSentAgain()
+    {
+        const qint64 w = kWorkNotCompleted;
+        KTHomeworkSaveFlow flow;
+        QSignalSpy failed(&flow, &KTHomeworkSaveFlow::failed);
+        QSignalSpy status(&flow, &KTHomeworkSaveFlow::workStatusChanged);
+        QVERIFY(!flow.sendMissingStatus(f.homework(w))); // questions are still open
+        for (int serial : {2, 3}) {
+            KTComposedAnswer a = compose(w, serial);
+            a.optionIds = {oid(w, serial, 1)};
+            QVERIFY(saveAndWait(flow, a, serial));
+        }
+        // The homework fetched after the last answer names a work record of another teacher,
+        // so the service refuses the status and stores nothing.
+        f.rest().setResponseHook([](const fake::HttpRequest &req, fake::HttpResponse &resp) {
+            if (req.path != kHomeworkDetailPath)
+                return;
+            QJsonObject reply = QJsonDocument::fromJson(resp.body).object();
+            QJsonObject data = reply.value(QStringLiteral("data")).toObject();
+            QJsonObject work = data.value(QStringLiteral("userWork")).toObject();
+            work.insert(QStringLiteral("teacherId"), 0);
+            data.insert(QStringLiteral("userWork"), work);
+            reply.insert(QStringLiteral("data"), data);
+            resp.body = QJsonDocument(reply).toJson(QJsonDocument::Compact);
+        });
+        KTComposedAnswer a = compose(w, 5);
+        a.text = QStringLiteral("这是一段足够长的回答。");
+        QVERIFY(saveAndWait(flow, a, 5));
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().at(1).value<KTHomeworkSaveFlow::Step>(), KTHomeworkSaveFlow::Step::Status);
+        QCOMPARE(status.size(), 0);
+        QCOMPARE(f.seeded(w).record.value(QStringLiteral("finishStatus")).toInt(), 0);
+        QCOMPARE(f.savedAnswers(w).size(), 5);
+
+        f.rest().setResponseHook({});
+        const std::shared_ptr<KTHomeworkModel> fetched = f.homework(w);
+        QSignalSpy finished(&flow, &KTHomeworkSaveFlow::finished);
+        QVERIFY(flow.sendMissingStatus(fetched));
+        QVERIFY(!flow.sendMissingStatus(fetched)); // one at a time
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(status.size(), 1);
+        QCOMPARE(status.first().first().toLongLong(), 1);
+        QCOMPARE(fetched->finishStatus(), 1);
+        QCOMPARE(f.sent(kWorkStatusPath).size(), 2);
+        QCOMPARE(SchoolFixture::body(f.sent(kWorkStatusPath).last()).value(QStringLiteral("status")).toInt(), 1);
+        QCOMPARE(f.seeded(w).record.value(QStringLiteral("finishStatus")).toInt(), 1);
+        QVERIFY(!flow.sendMissingStatus(f.homework(w)));
+        QVERIFY(!flow.sendMissingStatus(fetched));
     }
 
     void aSecondSaveWhileOneRunsIsRefused()

@@ -7,6 +7,7 @@
 #include "platform/KTNotificationCenter.h"
 #include "question/KTWorkQuestionView.h"
 #include "shell/KTBundle.h"
+#include "shell/KTLanguageManager.h"
 
 #include <QJsonArray>
 
@@ -185,6 +186,78 @@ private slots:
         QCOMPARE(fill->opitionText(), QStringLiteral("12"));
         QVERIFY(!fill->bSubmited());
         QVERIFY(screen->btnSubmit()->isVisible() && screen->btnSubmit()->isEnabled());
+    }
+
+    // Every caption of the legend shows its whole text inside its column, in one size.
+    void legendFitsInEveryLanguage_data()
+    {
+        QTest::addColumn<uint>("language");
+        QTest::newRow("English") << uint(KTLanguageManager::English);
+        QTest::newRow("Japanese") << uint(KTLanguageManager::Japanese);
+        QTest::newRow("simplified Chinese") << uint(KTLanguageManager::SimplifiedChinese);
+    }
+    void legendFitsInEveryLanguage()
+    {
+        QFETCH(uint, language);
+        KTLanguageManager &languages = KTLanguageManager::sharedInstance();
+        const uint before = languages.currentLanguage();
+        languages.setCurrentLanguage(language);
+        KTHomeworkViewController *screen = openAndWait(kWorkNotCompleted);
+        languages.setCurrentLanguage(before);
+        auto *panel = screen->view()->findChild<QWidget *>(QStringLiteral("sidePanel"));
+        QVERIFY(panel);
+        const auto caption = [panel](const char *name) { return panel->findChild<QLabel *>(QLatin1String(name)); };
+        QLabel *left[] = {caption("correctCaption"), caption("errorCaption")};
+        QLabel *right[] = {caption("notcheckedCaption"), caption("notcompletedCaption")};
+        const int pixels = left[0]->font().pixelSize();
+        for (QLabel *label : {left[0], left[1], right[0], right[1]}) {
+            QVERIFY(label && label->isVisible());
+            QCOMPARE(label->font().pixelSize(), pixels);
+            QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+        }
+        for (QLabel *label : left)
+            QVERIFY2(label->geometry().right() < right[0]->x() - 5 - 6, qPrintable(label->text()));
+        for (QLabel *label : right)
+            QVERIFY2(label->geometry().right() < panel->width(), qPrintable(label->text()));
+        // Languages whose captions fit keep the size of the layout.
+        if (language != KTLanguageManager::English)
+            QCOMPARE(pixels, 10);
+    }
+
+    // A homework answered in full whose finished status never reached the service gets it
+    // when it is opened; any other sends nothing.
+    void missingFinishedStatusIsSentOnOpening_data()
+    {
+        QTest::addColumn<qint64>("workId");
+        QTest::addColumn<int>("statusBefore"); // as the service holds it
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("answered in full, status lost") << kWorkAwaitingCheck << 0 << true;
+        QTest::newRow("answered in full, awaiting the check") << kWorkAwaitingCheck << 1 << false;
+        QTest::newRow("checked") << kWorkChecked << 2 << false;
+        QTest::newRow("partly answered") << kWorkNotCompleted << 0 << false;
+    }
+    void missingFinishedStatusIsSentOnOpening()
+    {
+        QFETCH(qint64, workId);
+        QFETCH(int, statusBefore);
+        QFETCH(bool, sent);
+        f.seeded(workId).record.insert(QStringLiteral("finishStatus"), statusBefore);
+        KTHomeworkViewController *screen = openAndWait(workId);
+        QTRY_VERIFY(hvtest::restIdle());
+        QTRY_VERIFY(!screen->saveFlow()->isBusy());
+        const auto requests = f.sent(kWorkStatusPath);
+        QCOMPARE(requests.size(), sent ? 1 : 0);
+        if (!sent)
+            return;
+        QCOMPARE(SchoolFixture::body(requests.first()).value(QStringLiteral("status")).toInt(), 1);
+        QCOMPARE(f.seeded(workId).record.value(QStringLiteral("finishStatus")).toInt(), 1);
+        QTRY_COMPARE(screen->txtFinishStatus()->text(), KTLocalizedString(QStringLiteral("NOTCHECKED")));
+
+        // Opened again, the homework is finished: nothing more is sent.
+        m_host.popToRoot();
+        openAndWait(workId);
+        QTRY_VERIFY(hvtest::restIdle());
+        QCOMPARE(f.sent(kWorkStatusPath).size(), 1);
     }
 
     void homeworkShapes_data()

@@ -4,6 +4,7 @@
 #include "shell/views/KTRoundedView.h"
 #include "shell/views/KTViewStyle.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 
 namespace {
@@ -93,6 +94,98 @@ private slots:
         QCOMPARE(image.pixelColor(0, 39), QColor(Qt::blue));
         QCOMPARE(image.pixelColor(39, 39), QColor(Qt::blue));
         QCOMPARE(image.pixelColor(20, 20), QColor(Qt::blue));
+    }
+
+    // A disabled button is drawn at half opacity, unless its screen gives it a disabled look
+    // of its own (a fill of its own, an image for the state), which is then drawn as set.
+    void disabledLook_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("look");
+        QTest::addColumn<int>("alpha");
+        QTest::newRow("enabled") << true << int(KTRoundedButton::DisabledLook::Dimmed) << 255;
+        QTest::newRow("disabled") << false << int(KTRoundedButton::DisabledLook::Dimmed) << 128;
+        QTest::newRow("disabled, a look of its own") << false << int(KTRoundedButton::DisabledLook::Own) << 255;
+        QTest::newRow("enabled, a look of its own") << true << int(KTRoundedButton::DisabledLook::Own) << 255;
+    }
+    void disabledLook()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(int, look);
+        QFETCH(int, alpha);
+        KTRoundedButton button;
+        button.resize(60, 30);
+        button.setBackgroundColor(Qt::red);
+        button.setText(QStringLiteral("OK"));
+        button.setDisabledLook(KTRoundedButton::DisabledLook(look));
+        button.setEnabled(enabled);
+        const QImage image = drawn(button);
+        QVERIFY2(qAbs(qAlpha(image.pixel(2, 2)) - alpha) <= 1, qPrintable(QString::number(qAlpha(image.pixel(2, 2)))));
+    }
+
+    // The largest size up to the font's own at which a text fits, never below the minimum.
+    void fittingPixelSize_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("expected"); // 0: the largest size that fits, whatever it is
+        QTest::newRow("fits as it is") << QStringLiteral("Right") << 200 << 10;
+        QTest::newRow("shrinks") << QStringLiteral("Awaiting review") << 59 << 0;
+        QTest::newRow("stops at the minimum") << QStringLiteral("Awaiting review") << 5 << 6;
+    }
+    void fittingPixelSize()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(int, expected);
+        const QFont font = KTViewStyle::systemFont(10);
+        const int pixels = KTViewStyle::fittingPixelSize(font, text, width, 6);
+        if (expected) {
+            QCOMPARE(pixels, expected);
+            return;
+        }
+        const auto advance = [&](int size) {
+            QFont f = font;
+            f.setPixelSize(size);
+            return QFontMetrics(f).horizontalAdvance(text);
+        };
+        QVERIFY(pixels > 6 && pixels < 10);
+        QVERIFY(advance(pixels) <= width);
+        QVERIFY(advance(pixels + 1) > width);
+    }
+
+    // Asked to, a rounded view cuts its children to its corners, as a layer masking to its
+    // bounds does; by default they stand over them.
+    void childrenClippedWhenAsked_data()
+    {
+        QTest::addColumn<bool>("clips");
+        QTest::newRow("clipped") << true;
+        QTest::newRow("not clipped") << false;
+    }
+    void childrenClippedWhenAsked()
+    {
+        QFETCH(bool, clips);
+        KTRoundedView view(Qt::black);
+        view.setCornerRadius(10);
+        view.setClipsChildren(clips);
+        view.resize(40, 40);
+        QWidget child(&view);
+        child.setAutoFillBackground(true);
+        QPalette pal = child.palette();
+        pal.setColor(QPalette::Window, Qt::red);
+        child.setPalette(pal);
+        child.setGeometry(view.rect());
+        const QImage image = drawn(view);
+        QCOMPARE(image.pixelColor(20, 20), QColor(Qt::red));
+        QCOMPARE(qAlpha(image.pixel(0, 0)) == 0, clips);
+        QCOMPARE(qAlpha(image.pixel(39, 39)) == 0, clips);
+
+        // The outline follows the view through a resize.
+        view.resize(60, 50);
+        child.setGeometry(view.rect());
+        const QImage resized = drawn(view);
+        QCOMPARE(qAlpha(resized.pixel(59, 49)) == 0, clips);
+        QCOMPARE(resized.pixelColor(50, 40), QColor(Qt::red));
     }
 
     void circularViewsFollowTheirHeight()

@@ -63,6 +63,12 @@ void KTRoundedButton::setImageNamed(const QString &name, ImageScaling scaling)
     update();
 }
 
+void KTRoundedButton::setDisabledLook(DisabledLook look)
+{
+    m_disabledLook = look;
+    update();
+}
+
 QSize KTRoundedButton::sizeHint() const
 {
     const QFontMetrics fm(font());
@@ -82,6 +88,8 @@ void KTRoundedButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!isEnabled() && m_disabledLook == DisabledLook::Dimmed)
+        p.setOpacity(0.5);
     if (m_background.alpha() > 0 || m_borderWidth > 0) {
         // A border lies inside the edges, as a layer's border does.
         const qreal half = m_borderWidth / 2.0;
@@ -92,17 +100,16 @@ void KTRoundedButton::paintEvent(QPaintEvent *)
         p.drawRoundedRect(r, radius, radius);
     }
     if (!m_image.isNull()) {
-        const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
         if (m_scaling == ImageScaling::Fill) {
             // Both axes scaled independently, so the image covers the whole button.
-            p.drawPixmap(rect(), m_image.pixmap(size(), devicePixelRatioF(), mode));
+            p.drawPixmap(rect(), m_image.pixmap(size(), devicePixelRatioF()));
         } else {
             QSize natural = m_naturalSize;
             if (natural.isEmpty())
                 natural = size();
             const QSize fitted = natural.scaled(size(), Qt::KeepAspectRatio);
             const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
-            m_image.paint(&p, target, Qt::AlignCenter, mode);
+            m_image.paint(&p, target, Qt::AlignCenter);
         }
     }
     if (!text().isEmpty()) {

@@ -7,12 +7,15 @@
 
 // A borderless button drawn as a filled rounded rectangle with an optional border inside its
 // edges, an optional image and its title centred over both (in the font and colour
-// KTButtonCustom gives it). It looks the same when disabled except for a dimmed image; with a
-// clear background, no border, no image and no title it draws nothing: a click catcher.
+// KTButtonCustom gives it). Disabled, it is drawn at half opacity unless its screen gives the
+// disabled state a look of its own; with a clear background, no border, no image and no title
+// it draws nothing: a click catcher.
 class KTRoundedButton : public KTButton {
     Q_OBJECT
 public:
     enum class ImageScaling { Fill, Proportional };
+    // Own: the screen sets the disabled state's fill, image or title itself, drawn as set.
+    enum class DisabledLook { Dimmed, Own };
 
     explicit KTRoundedButton(QWidget *parent = nullptr);
 
@@ -33,6 +36,9 @@ public:
     QString imageName() const { return m_imageName; }
     void setImageNamed(const QString &name, ImageScaling scaling = ImageScaling::Proportional);
 
+    DisabledLook disabledLook() const { return m_disabledLook; }
+    void setDisabledLook(DisabledLook look);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -48,4 +54,5 @@ private:
     QString m_imageName;
     QSize m_naturalSize;
     ImageScaling m_scaling = ImageScaling::Proportional;
+    DisabledLook m_disabledLook = DisabledLook::Dimmed;
 };

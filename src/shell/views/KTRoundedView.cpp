@@ -69,19 +69,44 @@ qreal KTRoundedView::cornerRadius() const
 void KTRoundedView::setCornerRadius(qreal radius)
 {
     m_radius = radius;
+    updateMask();
     update();
 }
 
 void KTRoundedView::setCircular(bool circular)
 {
     m_circular = circular;
+    updateMask();
     update();
 }
 
 void KTRoundedView::setRoundedCorners(int corners)
 {
     m_corners = corners;
+    updateMask();
     update();
+}
+
+void KTRoundedView::setClipsChildren(bool clips)
+{
+    m_clipsChildren = clips;
+    if (clips)
+        updateMask();
+    else
+        clearMask();
+}
+
+void KTRoundedView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateMask();
+}
+
+void KTRoundedView::updateMask()
+{
+    if (!m_clipsChildren)
+        return;
+    setMask(QRegion(roundedPath(rect(), cornerRadius(), m_corners).toFillPolygon().toPolygon()));
 }
 
 void KTRoundedView::setBorder(const QColor &color, int width)

@@ -5,8 +5,8 @@
 
 // A plain view drawn like a layer-backed one: filled with one colour, with rounded corners and
 // an optional border drawn inside its edges. Which corners are rounded can be chosen, so that
-// two bands stacked in a card round only the card's outer corners. Its children are not
-// clipped to the corners. Clear and without a border it draws nothing.
+// two bands stacked in a card round only the card's outer corners. Its children are clipped
+// to the corners only when asked. Clear and without a border it draws nothing.
 class KTRoundedView : public QWidget {
     Q_OBJECT
 public:
@@ -28,9 +28,14 @@ public:
     QColor borderColor() const { return m_borderColor; }
     int borderWidth() const { return m_borderWidth; }
     void setBorder(const QColor &color, int width);
+    // Cuts the children, too, to the rounded outline (with a pixel-sharp edge), as a layer that
+    // masks to its bounds does.
+    bool clipsChildren() const { return m_clipsChildren; }
+    void setClipsChildren(bool clips);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QColor m_background = Qt::transparent;
@@ -39,4 +44,7 @@ private:
     int m_corners = AllCorners;
     QColor m_borderColor;
     int m_borderWidth = 0;
+    bool m_clipsChildren = false;
+
+    void updateMask();
 };

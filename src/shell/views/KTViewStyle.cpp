@@ -1,5 +1,6 @@
 #include "KTViewStyle.h"
 
+#include <QFontMetrics>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,18 @@ QFont systemFont(double pixels, QFont::Weight weight)
     font.setPixelSize(std::max(1, int(std::lround(pixels))));
     font.setWeight(weight);
     return font;
+}
+
+int fittingPixelSize(const QFont &font, const QString &text, int width, int minimumPixels)
+{
+    QFont trial = font;
+    int pixels = font.pixelSize();
+    for (; pixels > minimumPixels; --pixels) {
+        trial.setPixelSize(pixels);
+        if (QFontMetrics(trial).horizontalAdvance(text) <= width)
+            break;
+    }
+    return std::max(pixels, minimumPixels);
 }
 
 void setTextColor(QWidget *widget, const QColor &color)

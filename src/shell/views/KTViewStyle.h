@@ -12,6 +12,9 @@ namespace KTViewStyle {
 // and never below 1.
 QFont systemFont(double pixels, bool bold = false);
 QFont systemFont(double pixels, QFont::Weight weight);
+// The largest pixel size up to `font`'s own, and not below `minimumPixels`, at which `text`
+// fits within `width`.
+int fittingPixelSize(const QFont &font, const QString &text, int width, int minimumPixels = 1);
 // The colour a label or text field draws its text in, whatever its state.
 void setTextColor(QWidget *widget, const QColor &color);
 
