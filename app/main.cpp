@@ -1,4 +1,5 @@
 #include "StartReport.h"
+#include "StartWarmUp.h"
 #include "account/KTLoginViewController.h"
 #include "account/KTPersonalViewController.h"
 #include "classroom/KTMeetingViewController.h"
@@ -23,6 +24,7 @@
 
 int main(int argc, char *argv[])
 {
+    warmUpInBackground();
     // The web engine starts only with the first web page shown (see the web view module).
     // Chromium refuses to run its sandbox as root.
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
