@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QRegion>
 #include <QWidget>
 
 // A plain view drawn like a layer-backed one: filled with one colour, with rounded corners and
@@ -28,6 +29,9 @@ public:
     QColor borderColor() const { return m_borderColor; }
     int borderWidth() const { return m_borderWidth; }
     void setBorder(const QColor &color, int width);
+
+    // The rounded outline as whole pixels, for QWidget::setMask, which clips children too.
+    static QRegion roundedRegion(const QSize &size, qreal radius, int corners);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
