@@ -262,8 +262,12 @@ void KTMeetingViewController::layoutViews()
         return rectAt(0, 0, name->sizeHint().width() + 32, c.height() * 44.0 / 738);
     });
     place(name, [](const QSize &c) { return QRect(16, 0, qMax(0, c.width() - 32), c.height()); });
-    // The title's height follows the window; its font follows the title.
-    new KTResizeHook(title, [this] { viewWillLayout(); });
+    // The title's height follows the window; its font follows the title. It lies in the frame's
+    // top-left corner, so that corner is rounded as the video below it is.
+    new KTResizeHook(title, [this, title] {
+        title->setMask(KTRoundedView::roundedRegion(title->size(), kVideoCornerRadius, KTRoundedView::TopLeft));
+        viewWillLayout();
+    });
     // The countdown's text lives over the main video; the clock places it.
     m_clockTimeCountDownTextField = new QLabel(videoContainer);
     m_clockTimeCountDownTextField->setTextFormat(Qt::PlainText);
