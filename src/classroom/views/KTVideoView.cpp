@@ -279,7 +279,11 @@ void KTVideoView::updateCornerMask()
 {
     // A mask rather than a painted overlay: the video redraws every frame, and the clip costs
     // nothing there, while an overlay would have to be drawn again with each frame.
-    if (m_cornerRadius <= 0 || m_roundedCorners == 0)
+    // A tile that fills a full-screen window has the screen's corners, which stay square.
+    QWidget *win = window();
+    const bool fillsScreen = win != this && win->isFullScreen() && size() == win->size()
+                             && mapTo(win, QPoint(0, 0)) == QPoint(0, 0);
+    if (m_cornerRadius <= 0 || m_roundedCorners == 0 || fillsScreen)
         clearMask();
     else
         setMask(KTRoundedView::roundedRegion(size(), m_cornerRadius, m_roundedCorners));
