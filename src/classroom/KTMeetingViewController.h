@@ -331,7 +331,7 @@ private:
     QPointer<KTCountDownClock> m_shownClock;
     QPointer<KTCountDownClock> m_clockSoundOwner;
     bool m_quizClockWired = false;
-    QPointer<KTFitImageView> m_clockView;
+    QPointer<QWidget> m_clockView;
     // Cups of players the member list does not know, by player id.
     QHash<qint64, qint64> m_unmatchedCups;
     // ---- Video arrangement and stage (…Layout.cpp, …Video.cpp, …Stage.cpp) ----
@@ -362,6 +362,8 @@ private:
     void updateScrollButton();
     void placeStageTile();
     void showOwnVideoOnStage();
+    // The rounding of the video frame's outer corners, kept by the main view and the stage tile.
+    static constexpr qreal kVideoCornerRadius = 6;
     KTVideoModelPtr makeStageModel(const KTVideoModelPtr &from) const;
     QList<KTVideoArrangement::Member> members() const;
 

@@ -17,8 +17,11 @@
 #include "shell/views/KTRoundImageView.h"
 #include "shell/views/KTViewStyle.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMediaPlayer>
+#include <QPainter>
+#include <QtMath>
 #include <cmath>
 
 // The strip tiles come with the video arrangement; a build without them counts cups on the own
@@ -30,6 +33,64 @@
 namespace {
 
 constexpr int kOverlayMs = 3000;
+
+// How much wider than the minutes-only text ("00:00") the clock text is: its hours.
+double clockTextExtra(const QFont &font, const QString &text)
+{
+    const QFontMetricsF metrics(font);
+    return qMax(0.0, metrics.horizontalAdvance(text) - metrics.horizontalAdvance(QStringLiteral("00:00")));
+}
+
+// The clock's font at a clock height: bold, half the text's height of 17/24 of the clock's.
+QFont clockFont(double clockHeight)
+{
+    return KTViewStyle::systemFont(clockHeight * 17.0 / 24 / 2, true);
+}
+
+// A text of another length (hours coming or going) changes the clock's width too.
+void setClockText(QLabel *label, QWidget *clock, const QString &text)
+{
+    const bool resized = label->text().size() != text.size();
+    label->setText(text);
+    if (resized && clock && clock->parentWidget())
+        KTPlacement::apply(clock->parentWidget());
+}
+
+// The clock picture. A view wider than the picture (a text with hours) keeps the clock face
+// and the right end as they are and stretches the plain band between them.
+class KTClockFaceView : public QWidget {
+public:
+    explicit KTClockFaceView(QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        static const QString kName = QStringLiteral("image_clock");
+        const int h = height();
+        const int natural = qRound(h * 136.0 / 55);
+        if (h <= 0 || natural <= 0)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const int extra = width() - natural;
+        if (extra <= 0) {
+            KTImage::draw(&p, QRect((width() - natural) / 2, 0, natural, h), kName);
+            return;
+        }
+        const int half = natural / 2;
+        p.setClipRect(0, 0, half, h);
+        KTImage::draw(&p, QRect(0, 0, natural, h), kName);
+        p.setClipRect(half + extra, 0, natural - half, h);
+        KTImage::draw(&p, QRect(extra, 0, natural, h), kName);
+        // The middle fifth of the picture is plain band; stretched, it fills the gap.
+        p.setClipRect(half, 0, extra, h);
+        KTImage::draw(&p, QRect(half + extra / 2 - 5 * extra / 2, 0, 5 * extra, h), kName);
+    }
+};
 
 } // namespace
 
@@ -176,7 +237,7 @@ KTCountDownClock *KTMeetingViewController::makeClock(QPointer<KTCountDownClock> 
         KTCountDownClock *clock = slot;
         connect(clock, &KTCountDownClock::textChanged, this, [this, clock](const QString &text) {
             if (m_shownClock == clock && m_clockTimeCountDownTextField)
-                m_clockTimeCountDownTextField->setText(text);
+                setClockText(m_clockTimeCountDownTextField, m_clockView, text);
         });
         connect(clock, &KTCountDownClock::fiveSecondsLeft, this, [this, clock] {
             playAudioClock();
@@ -206,7 +267,7 @@ KTCountDownClock *KTMeetingViewController::quizClock()
 QWidget *KTMeetingViewController::clockView()
 {
     if (!m_clockView) {
-        m_clockView = new KTFitImageView(QStringLiteral("image_clock"));
+        m_clockView = new KTClockFaceView;
         m_clockView->setObjectName(QStringLiteral("clockImageView"));
     }
     if (!m_clockTimeCountDownTextField)
@@ -219,11 +280,15 @@ QWidget *KTMeetingViewController::clockView()
         KTPlacement::place(text, [text](const QSize &c) {
             const double h = c.height() * 17.0 / 24;
             // The label's font follows its height wherever the clock is resized.
-            text->setFont(KTViewStyle::systemFont(h / 2, true));
-            const double centreX = c.width() / 2.0 * 1.24;
+            text->setFont(clockFont(c.height()));
+            const double natural = c.height() * 136.0 / 55;
+            const double centreX = natural / 2 * 1.24;
             const double centreY = c.height() / 2.0 * 1.4;
             const double w = text->sizeHint().width();
-            return QRectF(centreX - w / 2, centreY - h / 2, w, h).toRect();
+            // Hours go to the right, into the room the clock widened by, so that the text keeps
+            // the distance from the clock face that minutes alone have.
+            const double left = centreX - (w - clockTextExtra(text->font(), text->text())) / 2;
+            return QRectF(left, centreY - h / 2, w, h).toRect();
         });
         text->show();
     }
@@ -235,15 +300,18 @@ void KTMeetingViewController::showClock(KTCountDownClock *clock)
     QWidget *container = m_mainVideoContainerView;
     QWidget *view = clockView();
     m_shownClock = clock;
-    m_clockTimeCountDownTextField->setText(clock->text());
+    setClockText(m_clockTimeCountDownTextField, m_clockView, clock->text());
     if (container && view->parentWidget() != container) {
         view->setParent(container);
-        KTPlacement::place(view, [](const QSize &c) {
+        QLabel *text = m_clockTimeCountDownTextField;
+        KTPlacement::place(view, [text](const QSize &c) {
             const double h = c.height() * 24.0 / 369;
             const double w = h * 136.0 / 55;
             const double centreX = c.width() / 2.0 * 1.7164634;
             const double centreY = c.height() / 2.0 * 32.0 / 369;
-            return QRectF(centreX - w / 2, centreY - h / 2, w, h).toRect();
+            QRect rect = QRectF(centreX - w / 2, centreY - h / 2, w, h).toRect();
+            rect.setWidth(rect.width() + qCeil(clockTextExtra(clockFont(rect.height()), text->text())));
+            return rect;
         });
     }
     view->show();

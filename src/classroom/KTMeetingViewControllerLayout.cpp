@@ -114,6 +114,21 @@ QRect rectAt(double x, double y, double w, double h)
     return QRect(qRound(x), qRound(y), qRound(w), qRound(h));
 }
 
+// Rounds the edges rather than the size, so that a row of views ends where the exact sum of
+// their sizes ends.
+QRect rectBetween(double x, double y, double w, double h)
+{
+    return QRect(QPoint(qRound(x), qRound(y)), QPoint(qRound(x + w) - 1, qRound(y + h) - 1));
+}
+
+// The control bar's width follows from its five buttons and four spacers: 6.36 times its
+// height, the whole pixels of that height.
+QRect controlBarRect(const QSize &container, int top, int height)
+{
+    const int width = qRound(6.36 * height);
+    return QRect((container.width() - width) / 2, top, width, height);
+}
+
 } // namespace
 
 void KTMeetingViewController::layoutViews()
@@ -226,6 +241,8 @@ void KTMeetingViewController::layoutViews()
     videoContainer->show();
     m_mainVideoView = KTBaseView::create<KTVideoView>(KTVideoView::MainVideoView, true);
     m_mainVideoView->setParent(videoContainer);
+    // The frame's rounded corners would be hidden under the square video that fills it.
+    m_mainVideoView->setCornerRadius(kVideoCornerRadius, KTRoundedView::AllCorners);
     place(m_mainVideoView, KTPlacement::fill());
     m_fullScreenButton = imageButton(m_mainVideoView, QStringLiteral("icon_fullscreen_normal"));
     connect(m_fullScreenButton, &QAbstractButton::clicked, this, [this] { e__fullScreen(m_fullScreenButton); });
@@ -247,8 +264,12 @@ void KTMeetingViewController::layoutViews()
         return rectAt(0, 0, name->sizeHint().width() + 32, c.height() * 44.0 / 738);
     });
     place(name, [](const QSize &c) { return QRect(16, 0, qMax(0, c.width() - 32), c.height()); });
-    // The title's height follows the window; its font follows the title.
-    new KTResizeHook(title, [this] { viewWillLayout(); });
+    // The title's height follows the window; its font follows the title. It lies in the frame's
+    // top-left corner, so that corner is rounded as the video below it is.
+    new KTResizeHook(title, [this, title] {
+        title->setMask(KTRoundedView::roundedRegion(title->size(), kVideoCornerRadius, KTRoundedView::TopLeft));
+        viewWillLayout();
+    });
     // The countdown's text lives over the main video; the clock places it.
     m_clockTimeCountDownTextField = new QLabel(videoContainer);
     m_clockTimeCountDownTextField->setTextFormat(Qt::PlainText);
@@ -277,7 +298,7 @@ void KTMeetingViewController::layoutViews()
                                     m_microphoneButton.data(), m_speakerButton.data()}) {
         place(button, [index](const QSize &c) {
             const double s = 0.6 * c.height();
-            return rectAt(index * s * 2.4, (c.height() - s) / 2, s, s);
+            return rectBetween(index * s * 2.4, (c.height() - s) / 2, s, s);
         });
         ++index;
     }
@@ -306,8 +327,7 @@ void KTMeetingViewController::layoutNormalArrangement()
     QWidget *frame = m_videoFrameView;
     place(m_controlBarView, [frame](const QSize &c) {
         const int top = frame->geometry().bottom() + 1;
-        const double h = c.height() - top, w = 6.36 * h;
-        return rectAt((c.width() - w) / 2, top, w, h);
+        return controlBarRect(c, top, c.height() - top);
     });
     if (m_blankLeftView)
         m_blankLeftView->hide();
@@ -331,7 +351,7 @@ void KTMeetingViewController::layoutQuizArrangement()
         return rectAt((c.width() - w) / 2, c.height() / 14.0, w, h);
     });
     place(m_controlBarView, [wrap](const QSize &c) {
-        const double h = wrap->height() * 4.0 / 35, w = 6.36 * h;
-        return rectAt((c.width() - w) / 2, c.height() - h, w, h);
+        const int h = qRound(wrap->height() * 4.0 / 35);
+        return controlBarRect(c, c.height() - h, h);
     });
 }

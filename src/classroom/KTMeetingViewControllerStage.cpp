@@ -8,6 +8,7 @@
 #include "platform/KTPlacement.h"
 #include "shell/KTUserModel.h"
 #include "shell/XYLinkUtil.h"
+#include "shell/views/KTRoundedView.h"
 
 namespace {
 
@@ -154,11 +155,13 @@ void KTMeetingViewController::placeStageTile()
         const int w = qRound(0.5 * c.width()), h = qRound(0.5625 * w);
         return QRect(c.width() - w, (c.height() - h) / 2, w, h);
     });
+    m_mainVideoView->setCornerRadius(kVideoCornerRadius, KTRoundedView::TopRight | KTRoundedView::BottomRight);
     m_upPlatformVideoView->setParent(m_mainVideoContainerView);
     KTPlacement::place(m_upPlatformVideoView, [](const QSize &c) {
         const int w = qRound(0.5 * c.width()), h = qRound(0.5625 * w);
         return QRect(0, (c.height() - h) / 2, w, h);
     });
+    m_upPlatformVideoView->setCornerRadius(kVideoCornerRadius, KTRoundedView::TopLeft | KTRoundedView::BottomLeft);
     m_upPlatformVideoView->show();
 }
 
@@ -171,8 +174,11 @@ void KTMeetingViewController::downPlatform(qint64 playerId)
     }
     if (!m_upPlatformUserArray.isEmpty())
         m_upPlatformUserArray.removeLast();
-    if (m_mainVideoView)
+    if (m_mainVideoView) {
         KTPlacement::place(m_mainVideoView, KTPlacement::fill());
+        // Filling the frame again, it takes the frame's four rounded corners back.
+        m_mainVideoView->setCornerRadius(kVideoCornerRadius, KTRoundedView::AllCorners);
+    }
     if (m_titleContainerView && !isFullScreenMode())
         m_titleContainerView->show();
 

@@ -5,6 +5,7 @@
 #include "classroom/views/KTAnswerView.h"
 #include "classroom/views/KTColorEdgeTextField.h"
 #include "classroom/views/KTHTMLView.h"
+#include "platform/KTPlacement.h"
 #include "shell/KTBundle.h"
 #include "shell/views/KTFitImageView.h"
 
@@ -130,6 +131,53 @@ private slots:
         QTRY_COMPARE(c.clockText(), QStringLiteral("1:02:05"));
         c.screen->cancelCountDownAnimation();
         QVERIFY(!c.screen->clockView()->isVisible());
+    }
+
+    // Hours widen the clock to the right: the text keeps the distance from the clock face that
+    // minutes alone have, stays on the picture, and the clock narrows again when they go.
+    void clockTextKeepsClearOfTheFace_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QString>("text");
+        for (const QSize size : {QSize(1280, 800), QSize(960, 600), QSize(1920, 1080)}) {
+            const QByteArray name = QByteArray::number(size.width()) + "x" + QByteArray::number(size.height());
+            QTest::newRow(name + " one hour") << size << qint64(3725) << QStringLiteral("1:02:05");
+            QTest::newRow(name + " ten hours") << size << qint64(36000) << QStringLiteral("10:00:00");
+        }
+    }
+    void clockTextKeepsClearOfTheFace()
+    {
+        QFETCH(QSize, window);
+        QFETCH(qint64, seconds);
+        QFETCH(QString, text);
+        ClassScreen c;
+        c.window.resize(window);
+        c.screen->view()->setGeometry(c.window.rect());
+        QWidget *clock = c.screen->clockView();
+        auto *label = clock->findChild<QLabel *>();
+        // The clock face of the picture ends 47/136 of its width in, the band 2/136 before
+        // its right edge.
+        const auto faceGap = [&] { return label->x() - clock->height() * 47.0 / 55; };
+
+        c.screen->showCountDownAnimation(3600);
+        QTRY_COMPARE(c.clockText(), QStringLiteral("1:00:00"));
+        second();
+        QTRY_COMPARE(c.clockText(), QStringLiteral("59:59"));
+        KTPlacement::apply(c.screen->mainVideoContainerView());
+        const double minutesGap = faceGap();
+        const int minutesWidth = clock->width();
+        QVERIFY2(minutesGap > 0, qPrintable(QString::number(minutesGap)));
+
+        c.screen->showCountDownAnimation(seconds);
+        QTRY_COMPARE(c.clockText(), text);
+        KTPlacement::apply(c.screen->mainVideoContainerView());
+        QVERIFY2(qAbs(faceGap() - minutesGap) <= 1, qPrintable(QStringLiteral("%1 %2").arg(faceGap()).arg(minutesGap)));
+        QVERIFY(clock->width() > minutesWidth);
+        QVERIFY2(label->geometry().right() <= clock->width() - clock->height() * 2.0 / 55,
+                 qPrintable(QStringLiteral("%1 %2").arg(label->geometry().right()).arg(clock->width())));
+        QVERIFY(c.screen->mainVideoContainerView()->rect().contains(clock->geometry()));
+        c.screen->cancelCountDownAnimation();
     }
 
     void clockSoundsFromFiveSeconds()

@@ -232,9 +232,12 @@ private slots:
         // Esc outside full screen changes nothing.
         QTest::keyClick(video, Qt::Key_Escape);
         QVERIFY(!classroom->isFullScreenMode());
+        QVERIFY(!classroom->mainVideoView()->mask().isEmpty());
         classroom->fullScreenButton()->click();
         QVERIFY(classroom->isFullScreenMode());
         QVERIFY(classroom->titleContainerView()->isHidden());
+        // Filling the screen, the video keeps square corners.
+        QTRY_VERIFY(classroom->mainVideoView()->mask().isEmpty());
         QCOMPARE(classroom->fullScreenButton()->imageName(), QStringLiteral("icon_unfullscreen_normal"));
         if (action == QLatin1String("esc"))
             QTest::keyClick(video, Qt::Key_Escape);

@@ -1,6 +1,8 @@
 #include "HvTest.h"
 
 #include "classroom/KTMeetingViewController.h"
+#include "platform/KTPlacement.h"
+#include "shell/views/KTRoundedView.h"
 #include "shell/KTBundle.h"
 #include "shell/KTNetAPIClientManager.h"
 #include "shell/KTUserModel.h"
@@ -210,6 +212,81 @@ private slots:
         QVERIFY(!m_screen->titleContainerView()->isHidden());
         QTRY_COMPARE(m_screen->mainVideoView()->geometry(), container->rect());
         QVERIFY(!m_screen->localVideoModel()->isUpPlatform());
+    }
+
+    // The frame's rounded corners: all four on the main view, the outer two of each half of
+    // the stage band, all four again once the stage is cleared.
+    void videoCornersFollowTheStage()
+    {
+        using Corner = KTRoundedView::Corner;
+        const auto rounded = [](const QWidget *view, int corners) {
+            const QRegion mask = view->mask();
+            const QRect r = view->rect();
+            if (mask.isEmpty() || !mask.contains(r.center()))
+                return false;
+            const QList<QPair<int, QPoint>> points{{Corner::TopLeft, r.topLeft()},
+                                                   {Corner::TopRight, r.topRight()},
+                                                   {Corner::BottomLeft, r.bottomLeft()},
+                                                   {Corner::BottomRight, r.bottomRight()}};
+            for (const auto &[corner, point] : points) {
+                if (mask.contains(point) == bool(corners & corner))
+                    return false;
+            }
+            return true;
+        };
+        KTVideoView *main = m_screen->mainVideoView();
+        QTRY_VERIFY(main->width() > 100);
+        QVERIFY(rounded(main, Corner::AllCorners));
+
+        m_screen->layoutUpPlatform(kOwnPlayerId);
+        KTUpPlatformVideoView *stage = m_screen->upPlatformVideoView();
+        QVERIFY(stage);
+        QTRY_VERIFY(qAbs(main->width() - m_screen->mainVideoContainerView()->width() / 2.0) <= 1);
+        QTRY_VERIFY(rounded(stage, Corner::TopLeft | Corner::BottomLeft));
+        QVERIFY(rounded(main, Corner::TopRight | Corner::BottomRight));
+
+        m_screen->downPlatform(kOwnPlayerId);
+        QTRY_COMPARE(main->geometry(), m_screen->mainVideoContainerView()->rect());
+        QVERIFY(rounded(main, Corner::AllCorners));
+    }
+
+    // The control bar holds its five buttons exactly: the hand button at its left edge, the
+    // speaker button at its right edge, equal spacers between, at any size and in both
+    // arrangements.
+    void controlBarHoldsItsButtons_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("quiz");
+        for (const QSize size : {QSize(1280, 800), QSize(1152, 702), QSize(1000, 640), QSize(1917, 1061)}) {
+            const QByteArray name = QByteArray::number(size.width()) + "x" + QByteArray::number(size.height());
+            QTest::newRow(name + " normal") << size << false;
+            QTest::newRow(name + " quiz") << size << true;
+        }
+    }
+    void controlBarHoldsItsButtons()
+    {
+        QFETCH(QSize, window);
+        QFETCH(bool, quiz);
+        m_window->resize(window);
+        m_screen->view()->setGeometry(QRect(QPoint(0, 0), window));
+        if (quiz)
+            m_screen->layoutQuizArrangement();
+        KTPlacement::apply(m_screen->contentView());
+        QWidget *bar = m_screen->speakerButton()->parentWidget();
+        QVERIFY(bar->height() > 0);
+        const QList<QWidget *> buttons{m_screen->handButton(), m_screen->feedbackButton(), m_screen->cameraButton(),
+                                       m_screen->microphoneButton(), m_screen->speakerButton()};
+        const double s = 0.6 * bar->height();
+        for (QWidget *button : buttons)
+            QVERIFY2(bar->rect().contains(button->geometry()), qPrintable(button->objectName()));
+        QCOMPARE(buttons.first()->x(), 0);
+        QCOMPARE(buttons.last()->geometry().right(), bar->rect().right());
+        for (qsizetype i = 1; i < buttons.size(); ++i) {
+            const int gap = buttons[i]->x() - buttons[i - 1]->geometry().right() - 1;
+            QVERIFY2(qAbs(gap - 1.4 * s) <= 1, qPrintable(QStringLiteral("gap %1 of %2").arg(gap).arg(1.4 * s)));
+        }
+        // The bar lies within the main area, clear of the quiz panel's side.
+        QVERIFY(bar->parentWidget()->rect().contains(bar->geometry()));
     }
 
     void otherStudentOnStage_data()

@@ -5,6 +5,8 @@
 #include <XYLinkSDK/XYLinkSDKScript.h>
 #include <XYLinkSDK/XYLinkSDKVideoView.h>
 
+#include <QRegularExpression>
+
 using namespace fake;
 
 namespace {
@@ -90,6 +92,11 @@ private slots:
             players << s->remoteID;
         QCOMPARE(players, (QList<qint64>{democlass::kTeacherPlayerId, democlass::kClassmateAPlayerId,
                                          democlass::kClassmateBPlayerId}));
+        // The client finds a student called on stage by the player id inside the device id.
+        for (qsizetype i = 0; i < roster.elements.size(); ++i) {
+            const QRegularExpression wholeNumber(QStringLiteral("(^|\\D)%1(\\D|$)").arg(players.at(i)));
+            QVERIFY2(roster.elements.at(i).deviceId.contains(wholeNumber), qPrintable(roster.elements.at(i).deviceId));
+        }
 
         // Their videos are the moving picture, drawn only while a view is shown.
         XYLinkSDKVideoView view;

@@ -4,6 +4,7 @@
 #include "shell/KTBundle.h"
 #include "shell/KTImage.h"
 #include "shell/views/KTFitImageView.h"
+#include "shell/views/KTRoundedView.h"
 #include "shell/views/KTViewStyle.h"
 
 #include <XYLinkSDK/XYLinkSDKVideoView.h>
@@ -265,6 +266,34 @@ void KTVideoView::startRendering()
 void KTVideoView::stopRendering()
 {
     videoView()->stopRendering();
+}
+
+void KTVideoView::setCornerRadius(qreal radius, int corners)
+{
+    m_cornerRadius = radius;
+    m_roundedCorners = corners;
+    updateCornerMask();
+}
+
+void KTVideoView::updateCornerMask()
+{
+    // A mask rather than a painted overlay: the video redraws every frame, and the clip costs
+    // nothing there, while an overlay would have to be drawn again with each frame.
+    // A tile that fills a full-screen window has the screen's corners, which stay square.
+    QWidget *win = window();
+    const bool fillsScreen = win != this && win->isFullScreen() && size() == win->size()
+                             && mapTo(win, QPoint(0, 0)) == QPoint(0, 0);
+    if (m_cornerRadius <= 0 || m_roundedCorners == 0 || fillsScreen)
+        clearMask();
+    else
+        setMask(KTRoundedView::roundedRegion(size(), m_cornerRadius, m_roundedCorners));
+}
+
+void KTVideoView::resizeEvent(QResizeEvent *event)
+{
+    KTBaseView::resizeEvent(event);
+    if (m_roundedCorners != 0)
+        updateCornerMask();
 }
 
 bool KTVideoView::eventFilter(QObject *watched, QEvent *event)

@@ -36,6 +36,12 @@ public:
     void startRendering();
     void stopRendering();
 
+    // Rounds the chosen corners (KTRoundedView::Corner flags) of the whole tile, the video
+    // included; 0 squares them again.
+    void setCornerRadius(qreal radius, int corners);
+    qreal cornerRadius() const { return m_cornerRadius; }
+    int roundedCorners() const { return m_roundedCorners; }
+
     // Made on first use.
     XYLinkSDKVideoView *videoView();
     KTFitImageView *loadingImageView();
@@ -47,6 +53,7 @@ protected:
     void setupData() override;
     void layoutViews() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
     // Layout state of a record's stream; 0 without layout info.
     static int layoutStateOf(const KTVideoModelPtr &model);
@@ -59,12 +66,15 @@ protected:
 
 private:
     void applyModelToVideoView();
+    void updateCornerMask();
     QLabel *makeStatusText();
 
     KTVideoModelPtr m_model;
     KTVideoModelPtr m_initialModel;
     bool m_bMainVideoView = false;
     bool m_watchStatusFonts = false;
+    qreal m_cornerRadius = 0;
+    int m_roundedCorners = 0;
     QPointer<XYLinkSDKVideoView> m_videoView;
     QPointer<KTFitImageView> m_loadingImageView;
     QPointer<QWidget> m_statusView;

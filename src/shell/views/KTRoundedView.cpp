@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -42,6 +43,31 @@ QPainterPath roundedPath(const QRectF &r, qreal radius, int corners)
 }
 
 } // namespace
+
+QRegion KTRoundedView::roundedRegion(const QSize &size, qreal radius, int corners)
+{
+    const int r = qFloor(std::min({radius, size.width() / 2.0, size.height() / 2.0}));
+    QRegion region(QRect(QPoint(0, 0), size));
+    if (r <= 0 || corners == 0)
+        return region;
+    // Each pixel row of a corner loses what lies outside the quarter circle through its middle.
+    for (int y = 0; y < r; ++y) {
+        const double dy = r - y - 0.5;
+        const int cut = qRound(r - std::sqrt(r * r - dy * dy));
+        if (cut <= 0)
+            continue;
+        const int top = y, bottom = size.height() - 1 - y;
+        if (corners & TopLeft)
+            region -= QRect(0, top, cut, 1);
+        if (corners & TopRight)
+            region -= QRect(size.width() - cut, top, cut, 1);
+        if (corners & BottomLeft)
+            region -= QRect(0, bottom, cut, 1);
+        if (corners & BottomRight)
+            region -= QRect(size.width() - cut, bottom, cut, 1);
+    }
+    return region;
+}
 
 KTRoundedView::KTRoundedView(QWidget *parent)
     : QWidget(parent)

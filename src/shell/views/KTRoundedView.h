@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QRegion>
 #include <QWidget>
 
 // A plain view drawn like a layer-backed one: filled with one colour, with rounded corners and
@@ -32,6 +33,9 @@ public:
     // masks to its bounds does.
     bool clipsChildren() const { return m_clipsChildren; }
     void setClipsChildren(bool clips);
+
+    // The rounded outline as whole pixels, for QWidget::setMask, which clips children too.
+    static QRegion roundedRegion(const QSize &size, qreal radius, int corners);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -17,7 +17,9 @@ QJsonObject participant(qint64 pid, const QString &alias, qint64 playerId, const
 {
     return QJsonObject{{QStringLiteral("pid"), pid},
                        {QStringLiteral("deviceAlias"), alias},
-                       {QStringLiteral("deviceId"), QStringLiteral("dev-%1").arg(pid)},
+                       // The meeting service's device ids hold the player id; the client
+                       // finds a student called on stage by it.
+                       {QStringLiteral("deviceId"), QStringLiteral("dev-%1").arg(playerId)},
                        {QStringLiteral("remoteID"), playerId},
                        {QStringLiteral("remoteName"), name}};
 }
