@@ -1,12 +1,8 @@
+#include "ScreensModule.h"
 #include "StartReport.h"
 #include "StartWarmUp.h"
 #include "account/KTLoginViewController.h"
 #include "account/KTPersonalViewController.h"
-#include "classroom/KTMeetingViewController.h"
-#include "devicetest/KTDetectViewController.h"
-#include "feedback/KTFbOpitionViewController.h"
-#include "homework/KTHomeworkViewController.h"
-#include "materials/KTPreviewViewController.h"
 #include "platform/KTSettings.h"
 #include "platform/KTSingleInstance.h"
 #include "shell/AppDelegate.h"
@@ -14,7 +10,6 @@
 #include "timetable/KTLessonScreenFactory.h"
 #include "timetable/KTLessonViewController.h"
 #include "update/KTUpdateInfoWindowController.h"
-#include "watching/KTWatchingScreens.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -57,12 +52,8 @@ int main(int argc, char *argv[])
                                           [](const KTLessonScreenFactory::Request &) {
                                               return KTBaseViewController::create<KTPersonalViewController>();
                                           });
-    KTPreviewViewController::registerWithTimetable();
-    KTMeetingViewController::registerWithTimetable();
-    KTDetectViewController::registerWithTimetable();
-    KTFbOpitionViewController::registerWithTimetable();
-    KTHomeworkViewController::registerWithTimetable();
-    KTWatchingScreens::registerWithTimetable();
+    // The rest need Qt Multimedia or Qt Pdf: they come with the screens module, on first use.
+    registerScreensModule();
     AppDelegate delegate;
     QApplication::setQuitOnLastWindowClosed(delegate.applicationShouldTerminateAfterLastWindowClosed());
     AppMenu menu;

@@ -106,6 +106,8 @@ void KTLessonRouter::lessonButton(const std::shared_ptr<KTLessonModel> &lesson)
 void KTLessonRouter::displayMeetingView(const std::shared_ptr<KTLessonModel> &lesson)
 {
     KTBaseViewController *meeting = m_factory->makeMeetingScreen(lesson, m_meetingDelegate.get());
+    if (!meeting)
+        return;
     KTCurrentLessonModel &current = KTCurrentLessonModel::sharedInstance();
     current.setSdudentId(KTUserModel::sharedInstance().id());
     current.setLessonId(lesson->id());

@@ -22,13 +22,17 @@ void KTLessonScreenFactory::registerScreen(Screen screen, Maker maker)
         makers().erase(screen);
 }
 
-KTBaseViewController *KTLessonScreenFactory::make(Screen screen, const Request &request, const QString &className)
+KTLessonScreenFactory::Maker KTLessonScreenFactory::registeredMaker(Screen screen)
 {
     const auto registered = makers().find(screen);
-    if (registered != makers().end()) {
-        if (KTBaseViewController *made = registered->second(request))
-            return made;
-    }
+    return registered != makers().end() ? registered->second : Maker();
+}
+
+KTBaseViewController *KTLessonScreenFactory::make(Screen screen, const Request &request, const QString &className)
+{
+    // A copy: the maker may replace its own registration while it runs.
+    if (const Maker maker = registeredMaker(screen))
+        return maker(request);
     return KTBaseViewController::create<KTPendingScreenViewController>(className, request.lesson, request.preview,
                                                                         request.homework);
 }

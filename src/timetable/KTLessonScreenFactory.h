@@ -29,8 +29,12 @@ public:
     };
     using Maker = std::function<KTBaseViewController *(const Request &request)>;
 
-    // Replaces the maker of `screen`; an empty one brings the stand-in back.
+    // Replaces the maker of `screen`; an empty one brings the stand-in back. A maker may
+    // replace registrations, its own included, while it runs. One that returns null opens
+    // nothing (it has told the student why).
     static void registerScreen(Screen screen, Maker maker);
+    // The maker registered for `screen`, empty when there is none.
+    static Maker registeredMaker(Screen screen);
     // Makes `screen` a T, created bare or with the request's record that `record` names.
     template <class T>
     static void registerScreenOf(Screen screen)

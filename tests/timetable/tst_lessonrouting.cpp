@@ -333,6 +333,24 @@ private slots:
         }
     }
 
+    // When the class cannot be made (its module is missing) nothing opens and no entry into
+    // the lesson is recorded.
+    void liveClassThatCannotBeMadeOpensNothing()
+    {
+        KTCurrentLessonModel &current = KTCurrentLessonModel::sharedInstance();
+        current.setLessonId(kTestLesson - 1);
+        KTLessonScreenFactory::registerScreen(KTLessonScreenFactory::Screen::Meeting,
+                                              [](const KTLessonScreenFactory::Request &) {
+                                                  return static_cast<KTBaseViewController *>(nullptr);
+                                              });
+        router()->lessonButton(lesson(QStringLiteral("in_class"), -300, true));
+        KTLessonScreenFactory::registerScreen(KTLessonScreenFactory::Screen::Meeting, {});
+        QCOMPARE(m_made.size(), 1);
+        QCOMPARE(current.lessonId(), kTestLesson - 1);
+        QVERIFY(!stack()->isAnimating());
+        QCOMPARE(stack()->viewControllers().size(), 1);
+    }
+
     void whileTheProbeIsPendingOnlyLessonButtonsWait()
     {
         hls().setResponseHook([](const fake::HttpRequest &, fake::HttpResponse &resp) { resp.delayMs = 400; });

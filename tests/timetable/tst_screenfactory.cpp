@@ -107,6 +107,41 @@ private slots:
             && Screen(screen) != Screen::Feedback)
             QCOMPARE(standIn->lessonModel(), lesson);
     }
+
+    // A maker that could not make its screen (it has told the student why) opens nothing,
+    // not the stand-in.
+    void makerThatFailsOpensNothing()
+    {
+        int calls = 0;
+        KTLessonScreenFactory::registerScreen(Screen::DeviceTest, [&calls](const KTLessonScreenFactory::Request &) {
+            ++calls;
+            return static_cast<KTBaseViewController *>(nullptr);
+        });
+        QCOMPARE(m_factory.makeDeviceTestScreen(), nullptr);
+        QCOMPARE(calls, 1);
+    }
+
+    // A maker that loads the real one replaces its own registration while it runs (its
+    // captures must stay alive to the end), and the next screen comes from the replacement.
+    void makerMayReplaceItselfWhileRunning()
+    {
+        auto lesson = std::make_shared<KTLessonModel>();
+        auto loads = std::make_shared<int>(0);
+        KTLessonScreenFactory::registerScreen(Screen::Hls, [loads](const KTLessonScreenFactory::Request &request) {
+            KTLessonScreenFactory::registerScreen(Screen::Hls, recordingMaker());
+            ++*loads;
+            return KTLessonScreenFactory::registeredMaker(Screen::Hls)(request);
+        });
+        std::unique_ptr<KTBaseViewController> first(m_factory.makeHlsScreen(lesson));
+        std::unique_ptr<KTBaseViewController> second(m_factory.makeHlsScreen(lesson));
+        QCOMPARE(*loads, 1);
+        QCOMPARE(loads.use_count(), 1);
+        for (KTBaseViewController *made : {first.get(), second.get()}) {
+            auto *screen = qobject_cast<MadeScreen *>(made);
+            QVERIFY(screen);
+            QCOMPARE(screen->request.lesson, lesson);
+        }
+    }
 };
 
 HV_TEST_MAIN(TestScreenFactory)
