@@ -61,13 +61,15 @@ bool KTBaseWindow::isFixedSize() const
     return minimumSize() == maximumSize();
 }
 
-void KTBaseWindow::showEvent(QShowEvent *event)
+void KTBaseWindow::setVisible(bool visible)
 {
-    if (!m_menuInstalled) {
+    // Before the window shows: a menu bar added to a visible window shows a moment later,
+    // and the content is laid out and painted a second time to make room for it.
+    if (visible && !m_menuInstalled) {
         m_menuInstalled = true;
         AppMenu::attach(this);
     }
-    QMainWindow::showEvent(event);
+    QMainWindow::setVisible(visible);
 }
 
 // Presses that no child takes (the background) arrive here.

@@ -27,12 +27,13 @@ public:
 
     static QPalette lightPalette();
 
+    void setVisible(bool visible) override;
+
     // Whether presses on the window's background (those no child takes) move the window.
     void setMovableByWindowBackground(bool movable) { m_movableByBackground = movable; }
     bool isMovableByWindowBackground() const { return m_movableByBackground; }
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

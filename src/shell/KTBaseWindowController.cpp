@@ -17,6 +17,9 @@ void KTBaseWindowController::showWindow()
     if (!w)
         return;
     w->setWindowOpacity(0.0);
+    // Placed before it is mapped: moving a mapped window makes the display server copy it and
+    // repaint what it uncovers. Again once shown, when the frame has changed its size.
+    centreOnScreen();
     w->show();
     w->raise();
     w->activateWindow();
@@ -41,5 +44,6 @@ void KTBaseWindowController::centreOnScreen()
         return;
     QRect frame = w->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
-    w->move(frame.topLeft());
+    if (frame.topLeft() != w->frameGeometry().topLeft())
+        w->move(frame.topLeft());
 }

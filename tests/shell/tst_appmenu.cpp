@@ -150,6 +150,19 @@ private slots:
         QVERIFY(main.mainViewController()->view()->minimumHeight() >= 600);
     }
 
+    // The first paint already sees the content below the bar: no second layout and paint.
+    void theBarIsInPlaceWhenTheWindowFirstShows()
+    {
+        KTMainWindowController main;
+        main.showWindow();
+        // No event handled since the window was shown.
+        auto *bar = main.mainWindow()->findChild<QMenuBar *>();
+        QVERIFY(bar);
+        QVERIFY(bar->isVisible());
+        QCOMPARE(main.mainViewController()->view()->geometry().top(), bar->geometry().bottom() + 1);
+        QCOMPARE(main.mainViewController()->view()->geometry().bottom(), main.mainWindow()->height() - 1);
+    }
+
     void editActionsReachTheFocusedField()
     {
         KTEntranceWindowController entrance;
