@@ -18,7 +18,6 @@
 #include "update/KTUpdateCheck.h"
 
 #include <QPointer>
-#include <QTimer>
 
 namespace {
 
@@ -64,8 +63,7 @@ AppDelegate *AppDelegate::sharedInstance()
 }
 
 AppDelegate::AppDelegate(QObject *parent)
-    : QObject(parent), m_currentWindowController(nullptr, releaseLater),
-      m_preparedMainWindowController(nullptr, releaseLater)
+    : QObject(parent), m_currentWindowController(nullptr, releaseLater)
 {
     shared() = this;
     KTNotificationCenter::defaultCenter().addObserver(this, kNotification_credentialStoreUnavailable,
@@ -74,7 +72,6 @@ AppDelegate::AppDelegate(QObject *parent)
 
 AppDelegate::~AppDelegate()
 {
-    delete m_preparedMainWindowController.release();
     KTBaseWindowController *controller = m_currentWindowController.release();
     if (controller && KTCurrentWindow::currentWindowController() == controller)
         KTCurrentWindow::setCurrentWindowController(nullptr);
@@ -106,22 +103,6 @@ void AppDelegate::applicationDidFinishLaunching()
         [this] { runNoUpdateFlow(); });
     KTNotificationCenter::defaultCenter().addObserver(this, HttpUnauthorizedNotification,
                                                       [this](const KTNotification &) { unauthorized(); });
-    // Once the requests above have gone out: their answers arrive while the window is made.
-    if (KTPreferences::sharedInstance().value(kUserIdKey).toLongLong() != 0)
-        QTimer::singleShot(0, this, &AppDelegate::prepareMainWindow);
-}
-
-void AppDelegate::prepareMainWindow()
-{
-    // Only while the start-up still waits: a window already chosen needs none.
-    if (m_currentWindowController || m_preparedMainWindowController)
-        return;
-    m_preparedMainWindowController.reset(new KTMainWindowController);
-}
-
-void AppDelegate::dropPreparedMainWindow()
-{
-    m_preparedMainWindowController.reset();
 }
 
 void AppDelegate::handleUpdateAnswer(const KTUpdateCheckResult &result)
@@ -209,10 +190,6 @@ void AppDelegate::restoreFailed(int status, const QString &message, int errorCod
 
 void AppDelegate::switchTo(KTBaseWindowController *controller, bool leaveFullScreen)
 {
-    if (controller != m_preparedMainWindowController.get())
-        dropPreparedMainWindow();
-    else
-        m_preparedMainWindowController.release();
     if (KTBaseWindowController *current = m_currentWindowController.get()) {
         KTBaseWindow *window = current->window();
         if (leaveFullScreen && window && window->isFullScreen())
@@ -227,8 +204,7 @@ void AppDelegate::switchTo(KTBaseWindowController *controller, bool leaveFullScr
 void AppDelegate::fadeToMain()
 {
     bMainWindow = true;
-    KTBaseWindowController *prepared = m_preparedMainWindowController.get();
-    switchTo(prepared ? prepared : new KTMainWindowController, false);
+    switchTo(new KTMainWindowController, false);
     showPendingCredentialToast();
 }
 

@@ -77,14 +77,8 @@ private:
     bool fadeToEntranceReportingToast();
     void credentialStoreUnavailable();
     void showPendingCredentialToast();
-    // The main window of a stored student, made hidden while the start-up waits for the
-    // update check, the keyring and the user record; shown by fadeToMain, dropped by any other
-    // switch.
-    void prepareMainWindow();
-    void dropPreparedMainWindow();
 
     std::unique_ptr<KTBaseWindowController, void (*)(KTBaseWindowController *)> m_currentWindowController;
-    std::unique_ptr<KTBaseWindowController, void (*)(KTBaseWindowController *)> m_preparedMainWindowController;
     bool m_noUpdateFlowStarted = false;
     bool m_credentialToastPending = false;
     bool m_credentialToastShown = false;

@@ -48,11 +48,6 @@ const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 // Shown until the student's nickname is known.
 const QString kSampleNickname = QStringLiteral("Harborvale");
 
-QPixmap headPlaceholder()
-{
-    return KTImage::named(QStringLiteral("image_user_head")).pixmap(QSize(128, 128));
-}
-
 } // namespace
 
 void KTLessonViewController::registerAsMainRoot()
@@ -113,19 +108,11 @@ KTRoundImageView *KTLessonViewController::headImageView()
         m_headImageView->setObjectName(QStringLiteral("headImageView"));
         m_headImageView->setBackgroundColor(kHeadBackground);
         m_headImageView->setBorder(kGreen, 2);
-        m_headImageAvatar = KTUserModel::sharedInstance().avatar();
-        KTImageLoader::sharedInstance().setImage(m_headImageView, QUrl(m_headImageAvatar), headPlaceholder());
+        const QPixmap placeholder = KTImage::named(QStringLiteral("image_user_head")).pixmap(QSize(128, 128));
+        KTImageLoader::sharedInstance().setImage(m_headImageView, QUrl(KTUserModel::sharedInstance().avatar()),
+                                                 placeholder);
     }
     return m_headImageView;
-}
-
-void KTLessonViewController::showHeadImage()
-{
-    const QString avatar = KTUserModel::sharedInstance().avatar();
-    if (!m_headImageView || avatar == m_headImageAvatar)
-        return;
-    m_headImageAvatar = avatar;
-    KTImageLoader::sharedInstance().setImage(m_headImageView, QUrl(avatar), headPlaceholder());
 }
 
 QWidget *KTLessonViewController::userNameContainerView()
@@ -601,7 +588,6 @@ void KTLessonViewController::viewWillAppear()
     KTBaseViewController::viewWillAppear();
     // Back from any screen: the day in the date field again, not today.
     refreshLesson();
-    showHeadImage();
 }
 
 void KTLessonViewController::viewDidAppear()

@@ -134,9 +134,6 @@ private:
     void layoutLessonPanel(QWidget *card);
     void layoutFeedback(QWidget *content, QWidget *body);
     void showNickname();
-    // The student's picture, set again when the user record has changed since it was set
-    // (the screen may be made before the record arrives).
-    void showHeadImage();
     void setDetectTitle();
     void resizeLessonDocument();
     void applyDayCounts(const QList<KTDayCount> &counts);
@@ -155,7 +152,6 @@ private:
     QPointer<QPushButton> m_personalButton;
     QPointer<QPushButton> m_detectClickArea;
     QPointer<KTRoundImageView> m_headImageView;
-    QString m_headImageAvatar;
     QPointer<KTRoundedView> m_userNameContainerView;
     QPointer<QLabel> m_userNameTextField;
     QPointer<QPushButton> m_detectButton;

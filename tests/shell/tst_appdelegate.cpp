@@ -12,7 +12,6 @@
 #include "shell/KTBundle.h"
 #include "shell/KTCurrentWindow.h"
 #include "shell/KTEntranceWindowController.h"
-#include "shell/KTMainWindow.h"
 #include "shell/KTMainWindowController.h"
 #include "shell/KTNetAPIClientManager.h"
 #include "shell/KTUserModel.h"
@@ -105,16 +104,6 @@ class TestAppDelegate : public QObject {
     }
 
     int userRequests() const { return int(m_school->rest().requestsTo(kUserPath).size()); }
-
-    // Main windows alive, shown or not, once the windows let go of are deleted.
-    static int mainWindows()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        int count = 0;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            count += qobject_cast<KTMainWindow *>(w) != nullptr;
-        return count;
-    }
 
 private slots:
     void initTestCase()
@@ -243,9 +232,6 @@ private slots:
 
         launch();
         QVERIFY2(settlesOn(window), qPrintable(currentClass()));
-        // The main window a stored student's start-up makes while it waits is the one shown,
-        // or none is left behind.
-        QCOMPARE(mainWindows(), window == QLatin1String("KTMainWindowController") ? 1 : 0);
 
         // The update check went out once, first, with the build number and the app code.
         if (setup != QLatin1String("check unreachable")) {

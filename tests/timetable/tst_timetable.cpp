@@ -9,7 +9,6 @@
 #include "shell/KTMainViewController.h"
 #include "shell/KTMainWindow.h"
 #include "shell/KTMainWindowController.h"
-#include "shell/KTUserModel.h"
 #include "shell/views/KTRoundImageView.h"
 #include "shell/views/KTRoundedButton.h"
 #include "timetable/KTDateChunkView.h"
@@ -583,26 +582,6 @@ private slots:
         QCOMPARE(toasts.size(), 1);
         QCOMPARE(toasts.first()->findChild<QLabel *>()->text(), KTLocalizedString(QStringLiteral("COURSE_OVER")));
         qDeleteAll(toasts);
-    }
-
-    // The start-up makes the main window while the student's record is still on its way: the
-    // picture the record names is shown when the screen appears.
-    void headPictureFollowsARecordThatArrivesAfterTheScreenIsMade()
-    {
-        closeWindow();
-        KTUserModel::sharedInstance().setAvatar(QString());
-        m_window = std::make_unique<KTMainWindowController>();
-        const QString avatar = m_fixture.school->student().avatar;
-        QVERIFY(!avatar.isEmpty());
-        KTUserModel::sharedInstance().setAvatar(avatar);
-        KTCurrentWindow::setCurrentWindowController(m_window.get());
-        m_window->showWindow();
-        m_screen = qobject_cast<KTLessonViewController *>(stack()->rootViewController());
-        QVERIFY(m_screen);
-        QTRY_VERIFY(m_screen->isAppeared());
-        QCOMPARE(m_screen->headImageView()->property("kt_image_url").toUrl(), QUrl(avatar));
-        waitForDay(today());
-        KTUserModel::sharedInstance().setAvatar(QString());
     }
 };
 
