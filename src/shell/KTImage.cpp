@@ -6,8 +6,10 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QXmlStreamReader>
 
 #include <memory>
+#include <optional>
 
 #include <algorithm>
 
@@ -35,6 +37,42 @@ QHash<QString, Named> &namedImages()
     return images;
 }
 
+// A length of the root element in pixels: a plain number, or one in "px".
+std::optional<double> pixelLength(QStringView text)
+{
+    text = text.trimmed();
+    if (text.endsWith(u"px"))
+        text.chop(2);
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || value <= 0)
+        return std::nullopt;
+    return value;
+}
+
+// The size a picture is drawn at by default. A vector picture's is read from the attributes of
+// its root element, without parsing the rest of the document; lengths in other units, and
+// pictures without both, are left to the image reader.
+QSize defaultSize(const QString &path)
+{
+    if (path.endsWith(QLatin1String(".svg"))) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            QXmlStreamReader xml(&file);
+            while (!xml.atEnd() && !xml.isStartElement())
+                xml.readNext();
+            if (xml.isStartElement() && xml.name() == u"svg") {
+                const QXmlStreamAttributes attributes = xml.attributes();
+                const auto width = pixelLength(attributes.value(QLatin1String("width")));
+                const auto height = pixelLength(attributes.value(QLatin1String("height")));
+                if (width && height)
+                    return QSizeF(*width, *height).toSize();
+            }
+        }
+    }
+    return QImageReader(path).size();
+}
+
 const Named *lookUp(const QString &name)
 {
     QHash<QString, Named> &images = namedImages();
@@ -43,7 +81,7 @@ const Named *lookUp(const QString &name)
         const QString p = path(name);
         if (p.isEmpty())
             return nullptr;
-        it = images.insert(name, Named{QIcon(p), QImageReader(p).size(), nullptr});
+        it = images.insert(name, Named{QIcon(p), defaultSize(p), nullptr});
     }
     return &it.value();
 }

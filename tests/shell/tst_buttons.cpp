@@ -3,6 +3,9 @@
 #include "shell/KTButtonCustom.h"
 #include "shell/KTImage.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -80,6 +83,20 @@ private slots:
 
         KTButtonCustom::setTitle(button.get(), QString(), second, Qt::black);
         QCOMPARE(button->text(), QString());
+    }
+
+    // Read without parsing whole documents, every picture's default size is still the one the
+    // image reader finds.
+    void naturalSizesOfEveryPicture()
+    {
+        const QStringList files = QDir(QStringLiteral(":/images")).entryList(QDir::Files);
+        QVERIFY(files.size() > 100);
+        for (const QString &file : files) {
+            const QString name = QFileInfo(file).completeBaseName();
+            if (KTImage::path(name) != QStringLiteral(":/images/") + file)
+                continue; // a PNG of the same name is the one used
+            QCOMPARE(KTImage::naturalSize(name), QImageReader(KTImage::path(name)).size());
+        }
     }
 
     void namedImagesAndTheirDrawing()
