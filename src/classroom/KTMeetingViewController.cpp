@@ -89,6 +89,8 @@ KTMeetingViewController::KTMeetingViewController() = default;
 KTMeetingViewController::~KTMeetingViewController()
 {
     removeObservers();
+    // Off the picture while no clock runs, the clock face belongs to no view that would take it.
+    delete m_clockView.data();
 }
 
 QDateTime KTMeetingViewController::now() const

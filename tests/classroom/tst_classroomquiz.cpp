@@ -133,6 +133,35 @@ private slots:
         QVERIFY(!c.screen->clockView()->isVisible());
     }
 
+    // The clock face leaves the picture when its clock stops, and still goes with the screen;
+    // so does one that never reached the picture.
+    void clockFaceGoesWithTheScreen_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("stopped") << true;
+        QTest::newRow("never shown") << false;
+    }
+    void clockFaceGoesWithTheScreen()
+    {
+        QFETCH(bool, shown);
+        QPointer<QWidget> face;
+        QPointer<QLabel> text;
+        {
+            ClassScreen c;
+            if (shown) {
+                c.screen->showCountDownAnimation(5);
+                QTRY_COMPARE(c.clockText(), QStringLiteral("00:05"));
+                c.screen->cancelCountDownAnimation();
+            }
+            face = c.screen->clockView();
+            text = face->findChild<QLabel *>();
+            QVERIFY(text);
+            QVERIFY(!face->isVisible());
+        }
+        QVERIFY(!face);
+        QVERIFY(!text);
+    }
+
     // Hours widen the clock to the right: the text keeps the distance from the clock face that
     // minutes alone have, stays on the picture, and the clock narrows again when they go.
     void clockTextKeepsClearOfTheFace_data()

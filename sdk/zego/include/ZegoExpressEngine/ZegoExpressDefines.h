@@ -32,8 +32,9 @@ enum ZegoPlayerState {
     ZegoPlayerStatePlaying = 2,
 };
 
-// A break is a stall of the picture or the sound; a resume the first frame after it.
-enum ZegoPlayerMediaEvent {
+// A break is a stall of the picture or the sound; a resume the first frame after it. An engine
+// newer than this header may report kinds it does not name, hence the fixed type.
+enum ZegoPlayerMediaEvent : int {
     ZegoPlayerMediaEventAudioBreakOccur = 0,
     ZegoPlayerMediaEventAudioBreakResume = 1,
     ZegoPlayerMediaEventVideoBreakOccur = 2,
