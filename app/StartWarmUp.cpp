@@ -8,26 +8,59 @@
 namespace {
 
 // The keyring client reads the stored token through libsecret, which first connects to the
-// Secret Service and negotiates an encrypted session: several D-Bus round trips that the
-// restore of a signed-in student would wait for. libsecret keeps one connection for the
-// process, so opening it here lets the read go straight to the item. Nothing is read here.
+// Secret Service and negotiates an encrypted session: several D-Bus round trips and a key
+// exchange that the restore of a signed-in student would wait for. libsecret keeps that
+// connection, its "backend", for the whole process, so making it here lets the read go
+// straight to the item. Nothing is read here.
 void openSecretServiceSession()
 {
     void *library = dlopen("libsecret-1.so.0", RTLD_NOW | RTLD_LOCAL);
     if (!library)
         return;
-    using ServiceGetSync = void *(*)(int flags, void *cancellable, void **error);
+    // GLib comes with libsecret; its types are opaque here.
+    using ReadyCallback = void (*)(void *source, void *result, void *data);
+    using BackendGet = void (*)(int flags, void *cancellable, ReadyCallback callback, void *data);
+    using BackendGetFinish = void *(*)(void *result, void **error);
+    using ContextNew = void *(*)();
+    using ContextCall = void (*)(void *context);
+    using ContextIteration = int (*)(void *context, int mayBlock);
     using ErrorFree = void (*)(void *error);
-    auto serviceGetSync = reinterpret_cast<ServiceGetSync>(dlsym(library, "secret_service_get_sync"));
-    auto errorFree = reinterpret_cast<ErrorFree>(dlsym(library, "g_error_free"));
-    if (!serviceGetSync)
+    const auto get = reinterpret_cast<BackendGet>(dlsym(library, "secret_backend_get"));
+    const auto getFinish = reinterpret_cast<BackendGetFinish>(dlsym(library, "secret_backend_get_finish"));
+    const auto contextNew = reinterpret_cast<ContextNew>(dlsym(library, "g_main_context_new"));
+    const auto push = reinterpret_cast<ContextCall>(dlsym(library, "g_main_context_push_thread_default"));
+    const auto pop = reinterpret_cast<ContextCall>(dlsym(library, "g_main_context_pop_thread_default"));
+    const auto unref = reinterpret_cast<ContextCall>(dlsym(library, "g_main_context_unref"));
+    const auto iteration = reinterpret_cast<ContextIteration>(dlsym(library, "g_main_context_iteration"));
+    const auto errorFree = reinterpret_cast<ErrorFree>(dlsym(library, "g_error_free"));
+    if (!get || !getFinish || !contextNew || !push || !pop || !unref || !iteration || !errorFree)
         return;
-    constexpr int openSession = 1 << 1; // SecretServiceFlags: open the session with the proxy
-    void *error = nullptr;
-    // The service keeps its own reference; ours stays for the life of the process as well.
-    serviceGetSync(openSession, nullptr, &error);
-    if (error && errorFree)
-        errorFree(error);
+
+    // The asynchronous call on a context of this thread's own: the interface thread's
+    // context is not running yet, and must not be taken from it.
+    struct Wait {
+        BackendGetFinish finish;
+        ErrorFree errorFree;
+        bool done = false;
+    } wait{getFinish, errorFree};
+    void *context = contextNew();
+    push(context);
+    constexpr int openSession = 1 << 1; // SecretBackendFlags: open the session as well
+    get(openSession, nullptr,
+        [](void *, void *result, void *data) {
+            auto *w = static_cast<Wait *>(data);
+            void *error = nullptr;
+            // libsecret keeps its own reference; ours stays for the life of the process.
+            w->finish(result, &error);
+            if (error)
+                w->errorFree(error);
+            w->done = true;
+        },
+        &wait);
+    while (!wait.done)
+        iteration(context, 1);
+    pop(context);
+    unref(context);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "StartWarmUp.h"
 #include "account/KTLoginViewController.h"
 #include "account/KTPersonalViewController.h"
+#include "platform/KTCredentialStore.h"
 #include "platform/KTSettings.h"
 #include "platform/KTSingleInstance.h"
 #include "shell/AppDelegate.h"
@@ -42,6 +43,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "harborvale: another Harborvale is running but does not answer.\n");
         return 1;
     }
+    // A signed-in student's token: the keyring's answer is on its way while the rest starts
+    // and the update check runs, instead of after them.
+    KTCredentialStore::sharedInstance().loadToken();
 
     // The screens of the windows, before the first window is made.
     KTLoginViewController::registerAsEntranceRoot();
