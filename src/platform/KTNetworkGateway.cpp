@@ -1,9 +1,10 @@
 #include "KTNetworkGateway.h"
 
+#include "KTNetworkDiskCache.h"
+
 #include <QCoreApplication>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
-#include <QNetworkDiskCache>
 #include <QNetworkReply>
 
 namespace {
@@ -35,7 +36,7 @@ void KTNetworkGateway::enableDiskCache(const QString &directory, qint64 maximumB
 {
     if (manager()->cache())
         return;
-    auto *cache = new QNetworkDiskCache(m_manager);
+    auto *cache = new KTNetworkDiskCache(m_manager);
     cache->setCacheDirectory(directory);
     cache->setMaximumCacheSize(maximumBytes);
     m_manager->setCache(cache);
