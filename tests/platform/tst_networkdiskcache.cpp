@@ -5,6 +5,8 @@
 #include <QNetworkCacheMetaData>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace {
 
 void store(QNetworkDiskCache &cache, const QUrl &url, int bytes)
@@ -66,7 +68,9 @@ private slots:
         // Down to nine tenths of the maximum: at most eight of the old pictures, and the new one.
         QVERIFY2(itemsIn(directory.path()) <= 9, qPrintable(QString::number(itemsIn(directory.path()))));
         QVERIFY(cache.metaData(fresh).isValid());
-        QCOMPARE(cache.data(fresh)->readAll(), QByteArray(10 * 1024, 'p'));
+        const std::unique_ptr<QIODevice> data(cache.data(fresh));
+        QVERIFY(data);
+        QCOMPARE(data->readAll(), QByteArray(10 * 1024, 'p'));
 
         // Within the maximum, an insert walks nothing.
         store(cache, picture(100), 1024);
