@@ -138,6 +138,8 @@ int main(int argc, char *argv[])
             QTemporaryDir config;
             QProcessEnvironment env = base;
             env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+            // The picture cache as fresh as the rest, and the user's own left alone.
+            env.insert(QStringLiteral("XDG_CACHE_HOME"), config.path() + QStringLiteral("/cache"));
             const QString folder = config.path() + QStringLiteral("/harborvale");
             QDir().mkpath(folder);
             if (what != QLatin1String("bare") && !school.writeSettings(folder + QStringLiteral("/settings.ini"))) {
