@@ -65,16 +65,18 @@ private slots:
         // The insert has not walked the directory itself: the walk is still under way.
         QVERIFY(cache.isTrimming());
         QTRY_VERIFY(!cache.isTrimming());
-        // Down to nine tenths of the maximum: at most eight of the old pictures, and the new one.
+        // Down to nine tenths of the maximum: at most eight of the pictures, and the one just
+        // stored if the walk did not see it. (Which go first among items stored within the same
+        // millisecond, as these were, is not defined, as with Qt's own expiry.)
         QVERIFY2(itemsIn(directory.path()) <= 9, qPrintable(QString::number(itemsIn(directory.path()))));
-        QVERIFY(cache.metaData(fresh).isValid());
-        const std::unique_ptr<QIODevice> data(cache.data(fresh));
-        QVERIFY(data);
-        QCOMPARE(data->readAll(), QByteArray(10 * 1024, 'p'));
 
-        // Within the maximum, an insert walks nothing.
+        // Within the maximum now, an insert walks nothing, and the cache works on.
         store(cache, picture(100), 1024);
         QVERIFY(!cache.isTrimming());
+        QVERIFY(cache.metaData(picture(100)).isValid());
+        const std::unique_ptr<QIODevice> data(cache.data(picture(100)));
+        QVERIFY(data);
+        QCOMPARE(data->readAll(), QByteArray(1024, 'p'));
     }
 
     void clearEmptiesTheCacheAtOnce()
