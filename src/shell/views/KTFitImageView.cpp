@@ -2,7 +2,6 @@
 
 #include "shell/KTImage.h"
 
-#include <QImageReader>
 #include <QPainter>
 
 KTFitImageView::KTFitImageView(const QString &imageName, QWidget *parent) : QWidget(parent)
@@ -14,8 +13,7 @@ KTFitImageView::KTFitImageView(const QString &imageName, QWidget *parent) : QWid
 void KTFitImageView::setImageName(const QString &imageName)
 {
     m_imageName = imageName;
-    // Read from the file: asking a vector icon for its size renders it at the size asked.
-    m_naturalSize = QImageReader(KTImage::path(imageName)).size();
+    m_naturalSize = KTImage::naturalSize(imageName);
     update();
 }
 

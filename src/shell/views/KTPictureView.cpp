@@ -2,7 +2,6 @@
 
 #include "shell/KTImage.h"
 
-#include <QImageReader>
 #include <QPainter>
 #include <cmath>
 
@@ -10,8 +9,7 @@ KTPictureView::KTPictureView(const QString &imageName, Qt::Alignment alignment, 
     : QWidget(parent), m_imageName(imageName), m_alignment(alignment)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    // Read from the file: asking a vector icon for its size renders it at the size asked.
-    m_naturalSize = QImageReader(KTImage::path(imageName)).size();
+    m_naturalSize = KTImage::naturalSize(imageName);
 }
 
 QRect KTPictureView::pictureRect() const

@@ -2,7 +2,6 @@
 
 #include "shell/KTImage.h"
 
-#include <QImageReader>
 #include <QPainter>
 #include <algorithm>
 
@@ -58,7 +57,7 @@ void KTRoundedButton::setImageNamed(const QString &name, ImageScaling scaling)
     m_image = KTImage::named(name);
     m_scaling = scaling;
     m_imageName = name;
-    m_naturalSize = QImageReader(KTImage::path(name)).size();
+    m_naturalSize = KTImage::naturalSize(name);
     updateGeometry();
     update();
 }
