@@ -1,5 +1,8 @@
 #include "StartWarmUp.h"
 
+#include <QCoreApplication>
+#include <QImageReader>
+
 #include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 
@@ -74,4 +77,15 @@ void warmUpInBackground()
         FcInit();
     }).detach();
     std::thread(openSecretServiceSession).detach();
+}
+
+void loadImagePluginsInBackground()
+{
+    // The plugins' objects are handed to the interface thread as they load. Joined before
+    // the application object goes, since the loader it fills goes with it.
+    auto *loader = new std::thread([] { QImageReader::supportedImageFormats(); });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [loader] {
+        loader->join();
+        delete loader;
+    });
 }

@@ -46,6 +46,7 @@ int main(int argc, char *argv[])
     // A signed-in student's token: the keyring's answer is on its way while the rest starts
     // and the update check runs, instead of after them.
     KTCredentialStore::sharedInstance().loadToken();
+    loadImagePluginsInBackground();
 
     // The screens of the windows, before the first window is made.
     KTLoginViewController::registerAsEntranceRoot();

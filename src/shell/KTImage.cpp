@@ -18,7 +18,10 @@ namespace KTImage {
 namespace {
 
 struct Named {
+    // Made on first ask: for a vector picture it parses the whole document, which views that
+    // only measure and draw the picture never need.
     QIcon icon;
+    bool iconMade = false;
     QSize naturalSize;
     // Parsed on first draw() of a vector picture.
     std::shared_ptr<QSvgRenderer> renderer;
@@ -81,9 +84,21 @@ const Named *lookUp(const QString &name)
         const QString p = path(name);
         if (p.isEmpty())
             return nullptr;
-        it = images.insert(name, Named{QIcon(p), defaultSize(p), nullptr});
+        it = images.insert(name, Named{QIcon(), false, defaultSize(p), nullptr});
     }
     return &it.value();
+}
+
+QIcon iconOf(const QString &name)
+{
+    if (!lookUp(name))
+        return {};
+    Named &image = namedImages()[name];
+    if (!image.iconMade) {
+        image.icon = QIcon(path(name));
+        image.iconMade = true;
+    }
+    return image.icon;
 }
 
 } // namespace
@@ -102,8 +117,7 @@ QString path(const QString &name)
 
 QIcon named(const QString &name)
 {
-    const Named *image = lookUp(name);
-    return image ? image->icon : QIcon();
+    return iconOf(name);
 }
 
 QSize naturalSize(const QString &name)
@@ -124,7 +138,7 @@ void draw(QPainter *painter, const QRect &target, const QString &name)
         image.renderer->render(painter, target);
         return;
     }
-    painter->drawPixmap(target, image.icon.pixmap(target.size(), painter->device()->devicePixelRatioF()));
+    painter->drawPixmap(target, iconOf(name).pixmap(target.size(), painter->device()->devicePixelRatioF()));
 }
 
 QSize naturalSize(const QIcon &icon)
