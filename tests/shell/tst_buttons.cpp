@@ -105,6 +105,15 @@ private slots:
         QVERIFY(!KTImage::named(QStringLiteral("image_alert_cancel_normal")).isNull());
         QVERIFY(KTImage::named(QStringLiteral("no_such_image")).isNull());
         QVERIFY(KTImage::path(QString()).isEmpty());
+        // A picture measured before anyone asked for its icon: the icon made afterwards is
+        // the one kept for the name, and is known as that picture's.
+        const QString measured = QStringLiteral("image_refresh");
+        const QSize size = KTImage::naturalSize(measured);
+        QVERIFY(!size.isEmpty());
+        const QIcon icon = KTImage::named(measured);
+        QVERIFY(!icon.isNull());
+        QCOMPARE(KTImage::named(measured).cacheKey(), icon.cacheKey());
+        QCOMPARE(KTImage::naturalSize(icon), size);
 
         // The image is scaled proportionally and centred: a wide button shows it in the middle
         // and leaves its sides clear.
