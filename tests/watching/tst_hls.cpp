@@ -189,11 +189,14 @@ private slots:
         QCOMPARE(screen->playersMade(), 1);
         m_host.popToRoot();
 
+        // The player may fail before the first answer comes (a loaded machine), and be
+        // replaced by it already: what counts is that each check after a failure replaces it.
         PlaylistServer broken("this is no playlist");
         screen = open(lesson(kLessonRunningOwnHls, broken.url()));
         QTRY_VERIFY_WITH_TIMEOUT(screen->hasPlayerFailed(), 15000);
+        const int made = screen->playersMade();
         QVERIFY(check(screen));
-        QCOMPARE(screen->playersMade(), 2);
+        QCOMPARE(screen->playersMade(), made + 1);
     }
 
     void reportsOnceAndBackStopsTheChecks()
