@@ -1,13 +1,16 @@
 // Start-up of the client against the demo school, beside a bare Qt Widgets window of
 // 1280×800, in one run: the time from starting each program until its first window has
 // painted (the client: the sign-in, or the main window with the timetable), and the resident
-// size once that window is at rest (the timetable with its first day loaded). Each program runs several times, alternating, with a fresh
-// configuration each time; medians and their ratios are printed. Never part of the tests.
+// size once that window is at rest (the timetable with its first day loaded). A third program,
+// the floor (startup/floor_window.cpp), does only what any client of this school must before
+// its first window: what the client takes beyond it is its own. Each program runs several
+// times, alternating, with a fresh configuration each time; medians and their ratios to the
+// bare window are printed. Never part of the tests.
 //
 // Run through the run_startup_bench target (bench/run_startup.sh): it provides the display,
 // the session bus and the Secret Service that holds the restored student's token.
 //
-//   bench_startup CLIENT BARE_WINDOW [RUNS]
+//   bench_startup CLIENT BARE_WINDOW FLOOR_WINDOW [RUNS]
 
 #include "FakeSchool.h"
 #include "platform/KTCredentialStore.h"
@@ -108,13 +111,14 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 3) {
-        std::fprintf(stderr, "usage: bench_startup CLIENT BARE_WINDOW [RUNS]\n");
+    if (args.size() < 4) {
+        std::fprintf(stderr, "usage: bench_startup CLIENT BARE_WINDOW FLOOR_WINDOW [RUNS]\n");
         return 2;
     }
     const QString client = args.at(1);
     const QString bare = args.at(2);
-    const int runs = args.size() > 3 ? std::max(1, args.at(3).toInt()) : 7;
+    const QString floor = args.at(3);
+    const int runs = args.size() > 4 ? std::max(1, args.at(4).toInt()) : 7;
 
     fake::FakeSchool school;
     if (!school.start()) {
@@ -132,9 +136,22 @@ int main(int argc, char *argv[])
     base.insert(QStringLiteral("HARBORVALE_REPORT_START"), QStringLiteral("1"));
     base.remove(QStringLiteral("HARBORVALE_SETTINGS"));
 
-    Series bareSeries, entranceSeries, mainSeries;
+    base.insert(QStringLiteral("HARBORVALE_FLOOR_URL"), school.rest().baseUrl().toString());
+
+    // What each run starts, and the word its report line carries.
+    struct Program {
+        QString what;
+        QString path;
+        QString word;
+        Series series;
+    };
+    Program programs[] = {{QStringLiteral("bare"), bare, QStringLiteral("window"), {}},
+                          {QStringLiteral("floor"), floor, QStringLiteral("floor"), {}},
+                          {QStringLiteral("entrance"), client, QStringLiteral("entrance"), {}},
+                          {QStringLiteral("main"), client, QStringLiteral("main"), {}}};
     for (int run = 0; run < runs; ++run) {
-        for (const QString &what : {QStringLiteral("bare"), QStringLiteral("entrance"), QStringLiteral("main")}) {
+        for (Program &program : programs) {
+            const bool isClient = program.path == client;
             QTemporaryDir config;
             QProcessEnvironment env = base;
             env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
@@ -142,34 +159,32 @@ int main(int argc, char *argv[])
             env.insert(QStringLiteral("XDG_CACHE_HOME"), config.path() + QStringLiteral("/cache"));
             const QString folder = config.path() + QStringLiteral("/harborvale");
             QDir().mkpath(folder);
-            if (what != QLatin1String("bare") && !school.writeSettings(folder + QStringLiteral("/settings.ini"))) {
+            if (isClient && !school.writeSettings(folder + QStringLiteral("/settings.ini"))) {
                 std::fprintf(stderr, "the settings could not be written\n");
                 return 1;
             }
-            if (what == QLatin1String("main")) {
+            if (program.what == QLatin1String("main")) {
                 QSettings prefs(folder + QStringLiteral("/preferences.ini"), QSettings::IniFormat);
                 prefs.setValue(QStringLiteral("user_id"), school.student().id);
             }
-            const std::optional<Sample> sample =
-                runOnce(what == QLatin1String("bare") ? bare : client, env,
-                        what == QLatin1String("bare") ? QStringLiteral("window") : what);
+            const std::optional<Sample> sample = runOnce(program.path, env, program.word);
             if (!sample)
                 return 1;
-            (what == QLatin1String("bare") ? bareSeries : what == QLatin1String("entrance") ? entranceSeries
-                                                                                             : mainSeries)
-                .add(*sample);
+            program.series.add(*sample);
         }
     }
 
+    const Series &bareSeries = programs[0].series;
     const double bareMs = median(bareSeries.ms), bareRss = median(bareSeries.rss);
     std::printf("start-up, median of %d runs (fresh configuration each)\n", runs);
-    std::printf("%-28s %9s %8s %11s %8s\n", "", "time ms", "ratio", "resident MiB", "ratio");
+    std::printf("%-42s %9s %8s %11s %8s\n", "", "time ms", "ratio", "resident MiB", "ratio");
     auto row = [&](const char *name, const Series &s) {
         const double ms = median(s.ms), rss = median(s.rss);
-        std::printf("%-28s %9.1f %7.2fx %12.1f %7.2fx\n", name, ms, ms / bareMs, rss / 1024.0, rss / bareRss);
+        std::printf("%-42s %9.1f %7.2fx %12.1f %7.2fx\n", name, ms, ms / bareMs, rss / 1024.0, rss / bareRss);
     };
     row("bare Qt window 1280x800", bareSeries);
-    row("entrance window", entranceSeries);
-    row("main window with timetable", mainSeries);
+    row("floor: libraries, keyring, request, text", programs[1].series);
+    row("entrance window", programs[2].series);
+    row("main window with timetable", programs[3].series);
     return 0;
 }

@@ -2,12 +2,10 @@
 // "harborvale-start: window <resident KiB>" (and the same as "harborvale-idle:") once it has
 // painted, and quits.
 
-#include <QApplication>
-#include <QFile>
-#include <QTimer>
-#include <QWidget>
+#include "report_painted.h"
 
-#include <cstdio>
+#include <QApplication>
+#include <QWidget>
 
 namespace {
 
@@ -19,19 +17,7 @@ protected:
         if (m_reported)
             return;
         m_reported = true;
-        QTimer::singleShot(0, qApp, [] {
-            QFile status(QStringLiteral("/proc/self/status"));
-            qint64 kib = 0;
-            if (status.open(QIODevice::ReadOnly)) {
-                for (const QByteArray &line : status.readAll().split('\n'))
-                    if (line.startsWith("VmRSS:"))
-                        kib = line.mid(6).trimmed().split(' ').value(0).toLongLong();
-            }
-            std::printf("harborvale-start: window %lld\nharborvale-idle: window %lld\n", static_cast<long long>(kib),
-                        static_cast<long long>(kib));
-            std::fflush(stdout);
-            QApplication::quit();
-        });
+        reportPaintedAndQuit("window");
     }
 
 private:
