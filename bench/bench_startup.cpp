@@ -140,15 +140,14 @@ int main(int argc, char *argv[])
 
     // What each run starts, and the word its report line carries.
     struct Program {
-        QString what;
         QString path;
         QString word;
         Series series;
     };
-    Program programs[] = {{QStringLiteral("bare"), bare, QStringLiteral("window"), {}},
-                          {QStringLiteral("floor"), floor, QStringLiteral("floor"), {}},
-                          {QStringLiteral("entrance"), client, QStringLiteral("entrance"), {}},
-                          {QStringLiteral("main"), client, QStringLiteral("main"), {}}};
+    Program programs[] = {{bare, QStringLiteral("window"), {}},
+                          {floor, QStringLiteral("floor"), {}},
+                          {client, QStringLiteral("entrance"), {}},
+                          {client, QStringLiteral("main"), {}}};
     for (int run = 0; run < runs; ++run) {
         for (Program &program : programs) {
             const bool isClient = program.path == client;
@@ -163,7 +162,7 @@ int main(int argc, char *argv[])
                 std::fprintf(stderr, "the settings could not be written\n");
                 return 1;
             }
-            if (program.what == QLatin1String("main")) {
+            if (program.word == QLatin1String("main")) {
                 QSettings prefs(folder + QStringLiteral("/preferences.ini"), QSettings::IniFormat);
                 prefs.setValue(QStringLiteral("user_id"), school.student().id);
             }
