@@ -18,10 +18,10 @@ namespace KTImage {
 namespace {
 
 struct Named {
+    QString path;
     // Made on first ask: for a vector picture it parses the whole document, which views that
     // only measure and draw the picture never need.
-    QIcon icon;
-    bool iconMade = false;
+    std::optional<QIcon> icon;
     QSize naturalSize;
     // Parsed on first draw() of a vector picture.
     std::shared_ptr<QSvgRenderer> renderer;
@@ -76,29 +76,24 @@ QSize defaultSize(const QString &path)
     return QImageReader(path).size();
 }
 
-const Named *lookUp(const QString &name)
+Named *lookUp(const QString &name)
 {
     QHash<QString, Named> &images = namedImages();
-    auto it = images.constFind(name);
-    if (it == images.constEnd()) {
+    auto it = images.find(name);
+    if (it == images.end()) {
         const QString p = path(name);
         if (p.isEmpty())
             return nullptr;
-        it = images.insert(name, Named{QIcon(), false, defaultSize(p), nullptr});
+        it = images.insert(name, Named{p, std::nullopt, defaultSize(p), nullptr});
     }
     return &it.value();
 }
 
-QIcon iconOf(const QString &name)
+QIcon iconOf(Named &image)
 {
-    if (!lookUp(name))
-        return {};
-    Named &image = namedImages()[name];
-    if (!image.iconMade) {
-        image.icon = QIcon(path(name));
-        image.iconMade = true;
-    }
-    return image.icon;
+    if (!image.icon)
+        image.icon = QIcon(image.path);
+    return *image.icon;
 }
 
 } // namespace
@@ -117,7 +112,8 @@ QString path(const QString &name)
 
 QIcon named(const QString &name)
 {
-    return iconOf(name);
+    Named *image = lookUp(name);
+    return image ? iconOf(*image) : QIcon();
 }
 
 QSize naturalSize(const QString &name)
@@ -128,17 +124,16 @@ QSize naturalSize(const QString &name)
 
 void draw(QPainter *painter, const QRect &target, const QString &name)
 {
-    auto &images = namedImages();
-    if (!lookUp(name))
+    Named *image = lookUp(name);
+    if (!image)
         return;
-    Named &image = images[name];
-    if (image.renderer == nullptr && path(name).endsWith(QLatin1String(".svg")))
-        image.renderer = std::make_shared<QSvgRenderer>(path(name));
-    if (image.renderer && image.renderer->isValid()) {
-        image.renderer->render(painter, target);
+    if (image->renderer == nullptr && image->path.endsWith(QLatin1String(".svg")))
+        image->renderer = std::make_shared<QSvgRenderer>(image->path);
+    if (image->renderer && image->renderer->isValid()) {
+        image->renderer->render(painter, target);
         return;
     }
-    painter->drawPixmap(target, iconOf(name).pixmap(target.size(), painter->device()->devicePixelRatioF()));
+    painter->drawPixmap(target, iconOf(*image).pixmap(target.size(), painter->device()->devicePixelRatioF()));
 }
 
 QSize naturalSize(const QIcon &icon)
@@ -146,7 +141,7 @@ QSize naturalSize(const QIcon &icon)
     if (icon.isNull())
         return {};
     for (const Named &image : std::as_const(namedImages())) {
-        if (image.icon.cacheKey() == icon.cacheKey())
+        if (image.icon && image.icon->cacheKey() == icon.cacheKey())
             return image.naturalSize;
     }
     QSize largest;
