@@ -294,9 +294,11 @@ private slots:
     {
         QFETCH(qint64, lessonId);
         QFETCH(QString, screen);
-        m_fixture.school->reseed(QDateTime::currentDateTime());
+        // Seeded at the router's own moment, mid-morning, whatever the hour the tests run: in
+        // the last twenty minutes of a day the seeded "later today" begins within 900 s.
+        m_fixture.school->reseed(kNow);
         auto l = KTJsonModel::sharedFromJson<KTLessonModel>(m_fixture.school->lesson(lessonId)->toJson());
-        router()->setClock({});
+        QCOMPARE(router()->now(), kNow);
         router()->lessonButton(l);
         if (screen.isEmpty()) {
             QVERIFY(!router()->isProbePending());
@@ -453,7 +455,7 @@ private slots:
 
     void homeworkOpensWithTheFetchedDetail()
     {
-        m_fixture.school->reseed(QDateTime::currentDateTime());
+        m_fixture.school->reseed(kNow);
         auto l = lesson(QStringLiteral("in_class"), -600, true);
         auto listed = std::make_shared<KTHomeworkModel>();
         listed->setWorkId(kWorkNotStarted);
@@ -473,7 +475,7 @@ private slots:
 
     void homeworkOpensOncePerPressAndNotOverAnotherScreen()
     {
-        m_fixture.school->reseed(QDateTime::currentDateTime());
+        m_fixture.school->reseed(kNow);
         m_fixture.rest().setResponseHook([](const fake::HttpRequest &req, fake::HttpResponse &resp) {
             if (req.path.endsWith(QLatin1String("work/clientDetail")))
                 resp.delayMs = 300;
