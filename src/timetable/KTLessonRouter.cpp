@@ -85,8 +85,7 @@ void KTLessonRouter::sectionBtnType(long tag, const std::shared_ptr<KTLessonMode
 
 void KTLessonRouter::lessonButton(const std::shared_ptr<KTLessonModel> &lesson)
 {
-    // One watch at a time: the answer of the probe decides what opens.
-    if (!lesson || isProbePending() || !isScreenOnTop())
+    if (!lesson || !acceptsPress())
         return;
     switch (lessonAction(*lesson, now())) {
     case LessonAction::LiveClass:
@@ -119,7 +118,7 @@ void KTLessonRouter::displayMeetingView(const std::shared_ptr<KTLessonModel> &le
 
 void KTLessonRouter::displayAudienceView(const std::shared_ptr<KTLessonModel> &lesson)
 {
-    if (!lesson || isProbePending() || !isScreenOnTop())
+    if (!lesson || !acceptsPress())
         return;
     // A null address is none; an empty one is an address of its own all the same.
     if (!lesson->hls().isNull()) {
@@ -208,7 +207,7 @@ void KTLessonRouter::finishProbe(int status)
 void KTLessonRouter::homeworkButton(const std::shared_ptr<KTLessonModel> &lesson)
 {
     KTNetAPIClient *client = KTNetAPIClientManager::sharedInstance().defaultClient();
-    if (!lesson || !lesson->homeworkModel() || !client || m_homeworkPending || !isScreenOnTop())
+    if (!lesson || !lesson->homeworkModel() || !client || m_homeworkPending || !acceptsPress())
         return;
     const QVariantMap params{
         {QStringLiteral("userId"), QString::number(KTUserModel::sharedInstance().id())},
@@ -237,24 +236,34 @@ void KTLessonRouter::homeworkButton(const std::shared_ptr<KTLessonModel> &lesson
 
 void KTLessonRouter::previewButton(const std::shared_ptr<KTLessonModel> &lesson)
 {
-    if (!lesson || !lesson->previewModel())
+    if (!lesson || !lesson->previewModel() || !acceptsPress())
         return;
     push(m_factory->makeMaterialScreen(lesson->previewModel()));
 }
 
 void KTLessonRouter::e__toPersonal()
 {
-    push(m_factory->makePersonalScreen());
+    if (acceptsPress())
+        push(m_factory->makePersonalScreen());
 }
 
 void KTLessonRouter::e__toDetect()
 {
-    push(m_factory->makeDeviceTestScreen());
+    if (acceptsPress())
+        push(m_factory->makeDeviceTestScreen());
 }
 
 void KTLessonRouter::displayOpition()
 {
-    push(m_factory->makeFeedbackScreen());
+    if (acceptsPress())
+        push(m_factory->makeFeedbackScreen());
+}
+
+bool KTLessonRouter::acceptsPress() const
+{
+    // While a probe runs its answer decides what opens next; it ends at the latest with the
+    // probe's time-out.
+    return !isProbePending() && isScreenOnTop();
 }
 
 bool KTLessonRouter::isScreenOnTop() const

@@ -22,9 +22,9 @@ class QTimer;
 //
 // A lesson that is not interactive is watched: a plain GET probes its HLS playlist (only the
 // status counts) and the audience or the HLS screen follows. The probe has a time-out of its
-// own. While it is pending only further lesson buttons are ignored, so the rest of the
-// timetable stays usable; when it answers after the student has opened another screen over
-// the timetable, nothing is pushed over that screen.
+// own. While it is pending every card button and header entry does nothing, so its answer
+// always finds the timetable on top and opens its screen; should another screen have come
+// over the timetable meanwhile, nothing is pushed over that screen.
 //
 // One screen per press: nothing is opened unless the timetable is the top screen, so a
 // second click of a double click, or a click while a slide runs, opens nothing more. The
@@ -86,6 +86,8 @@ private:
     void releaseProbeReply(int status);
     void push(KTBaseViewController *controller);
     bool isScreenOnTop() const;
+    // A card button or header entry may act now.
+    bool acceptsPress() const;
 
     QPointer<KTBaseViewController> m_screen;
     KTWeakDelegate<KTMeetingViewControllerDelegate> m_meetingDelegate;

@@ -586,8 +586,15 @@ void KTLessonViewController::viewDidLoad()
 void KTLessonViewController::viewWillAppear()
 {
     KTBaseViewController::viewWillAppear();
-    // Back from any screen: the day in the date field again, not today.
-    refreshLesson();
+    // On the first show the strip's first day has just asked for today; asking again would
+    // throw that reply away. Back from any screen: the day in the date field again, not today.
+    const bool firstLoadUnderWay =
+        !m_shownBefore && m_loader->isLoading() && m_loader->requestedDay() == m_dayChoice->day();
+    m_shownBefore = true;
+    if (firstLoadUnderWay)
+        refreshButton()->startTurning();
+    else
+        refreshLesson();
 }
 
 void KTLessonViewController::viewDidAppear()

@@ -145,6 +145,7 @@ private:
     KTLessonCardClock *m_cardClock = nullptr;
     KTLessonDayChoice *m_dayChoice = nullptr;
     std::function<QDateTime()> m_clock;
+    bool m_shownBefore = false;
 
     QPointer<QWidget> m_header;
     QPointer<QWidget> m_dateBox;

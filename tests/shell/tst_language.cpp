@@ -163,23 +163,70 @@ private slots:
         QCOMPARE(KTLocalizedString(QStringLiteral("HELLO")), QStringLiteral("HELLO"));
     }
 
+    // Each table is read on its first lookup and kept for the run, across language switches;
+    // a switch takes effect with the next lookup, and a new run reads the files again.
     void tablesAreReadOnce()
     {
-        const QString root = makeRoot(QStringLiteral("cached"), {{"en", table("Hello")}});
+        const QString root = makeRoot(QStringLiteral("cached"), {{"en", table("Hello")}, {"ja", table("こんにちは")}});
         KTBundle::setResourceRoot(root);
+        KTLanguageManager &manager = KTLanguageManager::sharedInstance();
+        manager.setCurrentLanguage(KTLanguageManager::English);
         QCOMPARE(KTLocalizedString(QStringLiteral("HELLO")), QStringLiteral("Hello"));
-        makeRoot(QStringLiteral("cached"), {{"en", table("Howdy")}});
+
+        makeRoot(QStringLiteral("cached"), {{"en", table("Howdy")}, {"ja", table("やあ")}});
         QCOMPARE(KTLocalizedString(QStringLiteral("HELLO")), QStringLiteral("Hello"));
-        KTBundle::clearCache();
-        QCOMPARE(KTLocalizedString(QStringLiteral("HELLO")), QStringLiteral("Howdy"));
+        QCOMPARE(KTLocalizedString(QStringLiteral("NO_SUCH_KEY")), QStringLiteral("NO_SUCH_KEY"));
+        // Japanese is read on its first lookup, as the file is then.
+        manager.setCurrentLanguage(KTLanguageManager::Japanese);
+        QCOMPARE(KTLocalizedString(QStringLiteral("HELLO")), QStringLiteral("やあ"));
+        makeRoot(QStringLiteral("cached"), {{"en", table("Hi")}, {"ja", table("おはよう")}});
+        manager.setCurrentLanguage(KTLanguageManager::English);
+        QCOMPARE(KTLocalizedString(QStringLiteral("HELLO")), QStringLiteral("Hello"));
+        manager.setCurrentLanguage(KTLanguageManager::Japanese);
+        QCOMPARE(KTLocalizedString(QStringLiteral("HELLO")), QStringLiteral("やあ"));
+
+        newRun();
+        QCOMPARE(KTLocalizedString(QStringLiteral("HELLO")), QStringLiteral("おはよう"));
+        manager.setCurrentLanguage(KTLanguageManager::English);
+        QCOMPARE(KTLocalizedString(QStringLiteral("HELLO")), QStringLiteral("Hi"));
     }
 
+    // The folder each language value reads, among folders whose names differ only a little.
+    void folders_data()
+    {
+        QTest::addColumn<uint>("language");
+        QTest::addColumn<QStringList>("system");
+        QTest::addColumn<QString>("folder");
+        const QStringList english{QStringLiteral("en-GB")};
+        QTest::newRow("0") << 0u << english << "zh-Hans";
+        QTest::newRow("1") << 1u << english << "ja";
+        QTest::newRow("2") << 2u << QStringList{QStringLiteral("ja-JP")} << "en";
+        QTest::newRow("3, system ja-JP") << 3u << QStringList{QStringLiteral("ja-JP")} << "ja";
+        QTest::newRow("3, system zh-TW") << 3u << QStringList{QStringLiteral("zh-TW")} << "zh-Hans";
+        QTest::newRow("3, system en-GB") << 3u << english << "en";
+        QTest::newRow("7, system zh-Hant-TW") << 7u << QStringList{QStringLiteral("zh-Hant-TW")} << "zh-Hans";
+        QTest::newRow("7, system en-GB") << 7u << english << "en";
+    }
     void folders()
     {
-        QCOMPARE(KTLanguageManager::folderForLanguage(0), QStringLiteral("zh-Hans"));
-        QCOMPARE(KTLanguageManager::folderForLanguage(1), QStringLiteral("ja"));
-        QCOMPARE(KTLanguageManager::folderForLanguage(2), QStringLiteral("en"));
-        QCOMPARE(KTLanguageManager::folderForLanguage(3), QString());
+        QFETCH(uint, language);
+        QFETCH(QStringList, system);
+        QFETCH(QString, folder);
+        QMap<QString, QByteArray> tables;
+        for (const char *name : {"zh-Hans", "zh-Hant", "zh", "ja", "ja-JP", "en", "en-GB"})
+            tables.insert(QString::fromLatin1(name), table(QStringLiteral("from ") + QString::fromLatin1(name)));
+        KTBundle::setResourceRoot(makeRoot(QStringLiteral("folders"), tables));
+        useSystemLanguages(system);
+        KTPreferences::sharedInstance().setValue(QStringLiteral("language"), language);
+        newRun();
+        QCOMPARE(KTBundle::languageBundle(), folder);
+        QCOMPARE(KTLocalizedString(QStringLiteral("HELLO")), QStringLiteral("from ") + folder);
+        if (language <= KTLanguageManager::English)
+            QCOMPARE(KTLanguageManager::folderForLanguage(language), folder);
+
+        // The client's own tables have that folder.
+        KTBundle::setResourceRoot(QStringLiteral(":/strings"));
+        QCOMPARE(KTBundle::languageBundle(), folder);
     }
 };
 

@@ -25,14 +25,17 @@ std::shared_ptr<KTLessonModel> lessonIn(const KTLessonList &lessons, qint64 id)
     return nullptr;
 }
 
+// The moment the school is seeded at and the loads ask from, whatever the day the tests run.
+const QDateTime kNow(QDate(2024, 5, 1), QTime(10, 0));
+
 QDateTime today()
 {
-    return QDateTime(QDate::currentDate(), QTime(12, 0));
+    return QDateTime(kNow.date(), QTime(12, 0));
 }
 
 QDateTime inDays(int days)
 {
-    return QDateTime(QDate::currentDate().addDays(days), QTime(12, 0));
+    return QDateTime(kNow.date().addDays(days), QTime(12, 0));
 }
 
 bool asksFor(const fake::HttpRequest &req, const QDateTime &day)
@@ -67,7 +70,7 @@ private slots:
 
     void init()
     {
-        m_fixture.school->reseed(QDateTime::currentDateTime());
+        m_fixture.school->reseed(kNow);
         rest().setResponseHook({});
         rest().clearRequests();
         m_screen = new QObject;
@@ -366,7 +369,7 @@ private slots:
     void sevenDayCounts()
     {
         QSignalSpy counts(m_loader, &KTLessonLoader::dayCountsLoaded);
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = kNow;
         m_loader->requestDayCounts(now);
         QTRY_COMPARE(counts.size(), 1);
 
@@ -400,7 +403,7 @@ private slots:
             if (asksFor(req, inDays(2)))
                 SchoolFixture::refuse(resp, QStringLiteral("服务繁忙"));
         });
-        m_loader->requestDayCounts(QDateTime::currentDateTime());
+        m_loader->requestDayCounts(kNow);
         QTRY_COMPARE(m_fixture.sent(kLessonsPath).size(), 7);
         QTRY_VERIFY(hvtest::restIdle());
         QCOMPARE(counts.size(), 0);

@@ -294,9 +294,11 @@ private slots:
     {
         QFETCH(qint64, lessonId);
         QFETCH(QString, screen);
-        m_fixture.school->reseed(QDateTime::currentDateTime());
+        // Seeded at the router's own moment, mid-morning, whatever the hour the tests run: in
+        // the last twenty minutes of a day the seeded "later today" begins within 900 s.
+        m_fixture.school->reseed(kNow);
         auto l = KTJsonModel::sharedFromJson<KTLessonModel>(m_fixture.school->lesson(lessonId)->toJson());
-        router()->setClock({});
+        QCOMPARE(router()->now(), kNow);
         router()->lessonButton(l);
         if (screen.isEmpty()) {
             QVERIFY(!router()->isProbePending());
@@ -351,36 +353,85 @@ private slots:
         QCOMPARE(stack()->viewControllers().size(), 1);
     }
 
-    void whileTheProbeIsPendingOnlyLessonButtonsWait()
+    // Until the probe has answered (or timed out) no card button or header entry opens
+    // anything or asks anything; the answer then opens its screen.
+    void whileTheProbeIsPendingNothingElseOpens_data()
+    {
+        QTest::addColumn<int>("status"); // the playlist's answer; 0: none before the time-out
+        QTest::addColumn<QString>("opens");
+        QTest::newRow("live") << 200 << "audience";
+        QTest::newRow("not live") << 404 << "hls";
+        QTest::newRow("time-out") << 0 << "hls";
+    }
+    void whileTheProbeIsPendingNothingElseOpens()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, opens);
+        router()->setProbeTimeout(status ? KTLessonRouter::kDefaultProbeTimeoutMs : 600);
+        hls().setResponseHook([status](const fake::HttpRequest &, fake::HttpResponse &resp) {
+            resp.delayMs = status ? 600 : 3000;
+            if (status)
+                resp.status = status;
+        });
+        QSignalSpy probes(router(), &KTLessonRouter::probeFinished);
+        auto stream = lesson(QStringLiteral("in_class"), -600, false);
+        router()->sectionBtnType(0, stream);
+        QVERIFY(router()->isProbePending());
+
+        auto other = lesson(QStringLiteral("in_class"), -600, true);
+        auto homework = std::make_shared<KTHomeworkModel>();
+        homework->setWorkId(kWorkNotStarted);
+        other->setHomeworkModel(homework);
+        other->setPreviewModel(std::make_shared<KTPreviewModel>());
+        const QList<std::pair<QString, std::function<void()>>> presses{
+            {"the same lesson", [&] { router()->sectionBtnType(0, stream); }},
+            {"another lesson", [&] { router()->sectionBtnType(0, other); }},
+            {"homework", [&] { router()->sectionBtnType(1, other); }},
+            {"preview", [&] { router()->sectionBtnType(2, other); }},
+            {"personal centre", [this] { router()->e__toPersonal(); }},
+            {"device test", [this] { router()->e__toDetect(); }},
+            {"feedback", [this] { router()->displayOpition(); }},
+        };
+        for (const auto &[name, press] : presses) {
+            press();
+            QVERIFY2(!stack()->isAnimating(), qPrintable(name));
+            QVERIFY2(stack()->viewControllers().size() == 1, qPrintable(name));
+        }
+        QVERIFY(router()->isProbePending());
+        QVERIFY(m_made.isEmpty());
+        QVERIFY(!router()->isHomeworkPending());
+        QVERIFY(m_fixture.rest().requests().isEmpty());
+
+        // The answer opens its screen, for the lesson first pressed.
+        QTRY_COMPARE(probes.size(), 1);
+        QCOMPARE(probes.first().at(1).toInt(), status);
+        QTRY_COMPARE(m_made.size(), 1);
+        QCOMPARE(m_made.first().kind, opens);
+        QCOMPARE(m_made.first().lesson, stream);
+        QCOMPARE(stack()->viewControllers().size(), 2);
+        QCOMPARE(hls().requests().size(), 1);
+        QVERIFY(m_fixture.rest().requests().isEmpty());
+
+        // Back on the timetable the header answers again.
+        popToRoot();
+        router()->e__toPersonal();
+        QTRY_COMPARE(topName(), QStringLiteral("KTPersonalViewController"));
+    }
+
+    // A screen that came over the timetable from elsewhere while the probe ran stays on top.
+    void aProbeAnsweredUnderAnotherScreenOpensNothing()
     {
         hls().setResponseHook([](const fake::HttpRequest &, fake::HttpResponse &resp) { resp.delayMs = 400; });
         QSignalSpy probes(router(), &KTLessonRouter::probeFinished);
-        auto stream = lesson(QStringLiteral("in_class"), -600, false);
-        router()->lessonButton(stream);
+        router()->lessonButton(lesson(QStringLiteral("in_class"), -600, false));
         QVERIFY(router()->isProbePending());
-
-        // A second lesson button, of this or another lesson, does nothing meanwhile.
-        router()->sectionBtnType(0, stream);
-        router()->sectionBtnType(0, lesson(QStringLiteral("in_class"), -600, true));
-        QCOMPARE(stack()->viewControllers().size(), 1);
-
-        // The header still answers at once.
-        router()->e__toPersonal();
-        QTRY_COMPARE(topName(), QStringLiteral("KTPersonalViewController"));
-
-        // The late answer does not open the stream over the personal centre.
+        stack()->pushViewController(KTBaseViewController::create<KTPersonalViewController>());
         QTRY_COMPARE(probes.size(), 1);
         QVERIFY(!router()->isProbePending());
-        QCOMPARE(hls().requests().size(), 1);
+        QTRY_VERIFY(!stack()->isAnimating());
         QCOMPARE(stack()->viewControllers().size(), 2);
         QCOMPARE(topName(), QStringLiteral("KTPersonalViewController"));
         QVERIFY(m_made.isEmpty());
-
-        // Back on the timetable the lesson opens again.
-        popToRoot();
-        hls().setResponseHook({});
-        router()->lessonButton(stream);
-        QTRY_COMPARE(topName(), QStringLiteral("KTHlsViewController"));
     }
 
     void probeOfAnAddressThatIsNoWebAddress_data()
@@ -404,7 +455,7 @@ private slots:
 
     void homeworkOpensWithTheFetchedDetail()
     {
-        m_fixture.school->reseed(QDateTime::currentDateTime());
+        m_fixture.school->reseed(kNow);
         auto l = lesson(QStringLiteral("in_class"), -600, true);
         auto listed = std::make_shared<KTHomeworkModel>();
         listed->setWorkId(kWorkNotStarted);
@@ -424,7 +475,7 @@ private slots:
 
     void homeworkOpensOncePerPressAndNotOverAnotherScreen()
     {
-        m_fixture.school->reseed(QDateTime::currentDateTime());
+        m_fixture.school->reseed(kNow);
         m_fixture.rest().setResponseHook([](const fake::HttpRequest &req, fake::HttpResponse &resp) {
             if (req.path.endsWith(QLatin1String("work/clientDetail")))
                 resp.delayMs = 300;

@@ -211,6 +211,33 @@ private slots:
         QCOMPARE(m_screen->dateView()->currentIndex(), qint64(0));
     }
 
+    // The strip's first day and the first show both want today: one query serves both, so no
+    // reply is thrown away. Being shown again still asks anew.
+    void startsWithOneLessonQuery()
+    {
+        closeWindow();
+        rest().clearRequests();
+        openWindow();
+        waitForDay(today());
+        // The counts follow 0.8 s after the strip's first day; wait for all seven.
+        QTRY_COMPARE(rest().servedCountTo(kLessonsPath), 1 + 7);
+        QVERIFY(hvtest::waitPastTimers(KTLessonViewController::kDateCountsDelayMs));
+        QTRY_VERIFY(hvtest::restIdle());
+        QCOMPARE(queriesFor(today()), 2); // the day's lessons and its count
+        QCOMPARE(m_fixture.sent(kLessonsPath).size(), 1 + 7);
+        QCOMPARE(m_screen->loader()->requestedDay(), today().startOfDay());
+
+        rest().clearRequests();
+        m_screen->e__toDetect();
+        QTRY_VERIFY(!stack()->isAnimating());
+        stack()->popViewController();
+        QTRY_VERIFY(m_screen->isAppeared());
+        QTRY_COMPARE(queriesFor(today()), 1);
+        waitForDay(today());
+        QTRY_VERIFY(hvtest::restIdle());
+        QCOMPARE(m_fixture.sent(kLessonsPath).size(), 1);
+    }
+
     void cardStylesAndListHeight_data()
     {
         QTest::addColumn<int>("count");
