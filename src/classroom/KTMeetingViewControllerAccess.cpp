@@ -1,5 +1,6 @@
 // Camera and microphone access when the class is shown: an alert that leads to the desktop's
-// privacy settings when a device exists but cannot be used.
+// privacy settings when a device exists but we lack the rights to it. The call's own camera
+// preview does not count against the camera: access is judged without opening it.
 #include "KTMeetingViewController.h"
 
 #include "shell/KTBundle.h"

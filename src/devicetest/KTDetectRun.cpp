@@ -105,7 +105,8 @@ void KTDetectRun::check(Row row, std::function<void(bool)> answer)
         return;
     case Row::Microphone:
     case Row::Camera:
-        // Only access known to work passes: a device that is missing or will not open fails.
+        // Only a device we have the rights to passes; a missing one fails. The camera is not
+        // opened for this, so its light stays off and a camera in use elsewhere still passes.
         KTCaptureAccess::requestStatus(
             row == Row::Camera ? KTCaptureAccess::Device::Camera : KTCaptureAccess::Device::Microphone, this,
             [answer](Status status) { answer(status == Status::Granted); });

@@ -1,24 +1,26 @@
 #include "KTCaptureAccess.h"
 
 #include <QAudioDevice>
-#include <QAudioSource>
-#include <QCamera>
 #include <QCameraDevice>
 #include <QCoreApplication>
-#include <QMediaCaptureSession>
+#include <QDir>
+#include <QFile>
 #include <QMediaDevices>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
-#include <QThread>
-#include <QTimer>
+
+#include <unistd.h>
 
 namespace {
 
-int &timeoutSetting()
+using Status = KTCaptureAccess::Status;
+
+std::optional<KTCaptureAccess::Sources> &sourcesOverride()
 {
-    static int ms = 5000;
-    return ms;
+    static std::optional<KTCaptureAccess::Sources> sources;
+    return sources;
 }
 
 KTCaptureAccess::Prober &proberOverride()
@@ -33,59 +35,59 @@ KTCaptureAccess::Launcher &launcherOverride()
     return launcher;
 }
 
-void probeMicrophone(std::function<void(KTCaptureAccess::Status)> answer)
+QStringList videoNodes(const QString &directory)
 {
-    using Status = KTCaptureAccess::Status;
-    // The device list belongs to the main thread; only the opening, which can stall on a sound
-    // server that does not answer, runs on a thread of its own.
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
-    if (device.isNull()) {
-        answer(Status::NotDetermined);
-        return;
+    static const QRegularExpression name(QStringLiteral("^video[0-9]+$"));
+    QStringList nodes;
+    const QDir dir(directory);
+    const QStringList entries =
+        dir.entryList({QStringLiteral("video*")}, QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        if (name.match(entry).hasMatch())
+            nodes << dir.filePath(entry);
     }
-    QThread *thread = QThread::create([device, answer] {
-        QAudioSource source(device, device.preferredFormat());
-        QIODevice *io = source.start();
-        const bool opened = io != nullptr && source.error() == QAudio::NoError;
-        source.stop();
-        answer(opened ? Status::Granted : Status::Denied);
-    });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
+    return nodes;
 }
 
-void probeCamera(std::function<void(KTCaptureAccess::Status)> answer)
+bool mayUse(const KTCaptureAccess::Sources &sources, const QString &path)
 {
-    using Status = KTCaptureAccess::Status;
-    const QCameraDevice device = QMediaDevices::defaultVideoInput();
-    if (device.isNull()) {
-        answer(Status::NotDetermined);
-        return;
+    return sources.mayUse && sources.mayUse(path);
+}
+
+// Opening a camera to see whether it works would fail on one that is simply busy (a camera
+// serves one stream, perhaps to our own call) and would light it up for nothing: only the
+// rights to its device node count.
+Status judgeCamera(const KTCaptureAccess::Sources &sources)
+{
+    const QStringList listed = sources.cameras ? sources.cameras() : QStringList();
+    if (!listed.isEmpty()) {
+        const QString &camera = listed.constFirst();
+        // A camera reached through a media server rather than a device node is the media
+        // layer's to open; that it is offered is all there is to know.
+        if (!QDir::isAbsolutePath(camera))
+            return Status::Granted;
+        return mayUse(sources, camera) ? Status::Granted : Status::Denied;
     }
-    // A camera only really opens inside a capture session.
-    auto *session = new QMediaCaptureSession;
-    auto *camera = new QCamera(device, session);
-    session->setCamera(camera);
-    auto finished = std::make_shared<bool>(false);
-    auto finish = [session, camera, finished, answer](Status status) {
-        if (*finished)
-            return;
-        *finished = true;
-        camera->stop();
-        session->deleteLater();
-        answer(status);
-    };
-    QObject::connect(camera, &QCamera::activeChanged, session, [finish](bool active) {
-        if (active)
-            finish(Status::Granted);
-    });
-    QObject::connect(camera, &QCamera::errorOccurred, session, [finish](QCamera::Error error) {
-        if (error != QCamera::NoError)
-            finish(Status::Denied);
-    });
-    // Whatever the outcome, the session does not outlive the time bound by much.
-    QTimer::singleShot(KTCaptureAccess::timeoutMs(), session, [finish] { finish(Status::Denied); });
-    camera->start();
+    // The media layer leaves out the cameras it may not open, so a camera we have no rights
+    // to shows only as a device node. Nodes we could use that it does not offer belong to no
+    // camera (codecs, metadata).
+    const QStringList nodes = videoNodes(sources.deviceDirectory);
+    if (nodes.isEmpty())
+        return Status::NotDetermined;
+    for (const QString &node : nodes) {
+        if (mayUse(sources, node))
+            return Status::NotDetermined;
+    }
+    return Status::Denied;
+}
+
+// The sound server offers the same sources to every program: there is no list of its own for
+// us that could leave us out. No source means no microphone (or no sound server), which no
+// settings page for permissions mends, so a microphone is never judged refused.
+Status judgeMicrophone(const KTCaptureAccess::Sources &sources)
+{
+    const QStringList listed = sources.microphones ? sources.microphones() : QStringList();
+    return listed.isEmpty() ? Status::NotDetermined : Status::Granted;
 }
 
 bool isGnomeLike(const QString &desktop)
@@ -101,17 +103,43 @@ bool isGnomeLike(const QString &desktop)
 
 } // namespace
 
-void KTCaptureAccess::probeDefaultDevice(Device device, std::function<void(Status)> answer)
+KTCaptureAccess::Status KTCaptureAccess::judge(Device device, const Sources &sources)
 {
-    if (device == Device::Microphone)
-        probeMicrophone(std::move(answer));
-    else
-        probeCamera(std::move(answer));
+    return device == Device::Camera ? judgeCamera(sources) : judgeMicrophone(sources);
+}
+
+KTCaptureAccess::Sources KTCaptureAccess::machineSources()
+{
+    Sources sources;
+    sources.cameras = [] {
+        QStringList ids;
+        const QCameraDevice preferred = QMediaDevices::defaultVideoInput();
+        if (!preferred.isNull())
+            ids << QString::fromUtf8(preferred.id());
+        const QList<QCameraDevice> cameras = QMediaDevices::videoInputs();
+        for (const QCameraDevice &camera : cameras) {
+            if (camera != preferred)
+                ids << QString::fromUtf8(camera.id());
+        }
+        return ids;
+    };
+    sources.microphones = [] {
+        QStringList ids;
+        const QList<QAudioDevice> microphones = QMediaDevices::audioInputs();
+        for (const QAudioDevice &microphone : microphones)
+            ids << QString::fromUtf8(microphone.id());
+        return ids;
+    };
+    sources.deviceDirectory = QStringLiteral("/dev");
+    // Asks about the rights (groups, the seat's access lists) without opening the node.
+    sources.mayUse = [](const QString &path) {
+        return ::access(QFile::encodeName(path).constData(), R_OK | W_OK) == 0;
+    };
+    return sources;
 }
 
 void KTCaptureAccess::requestStatus(Device device, QObject *context, std::function<void(Status)> done)
 {
-    QObject *anchor = context ? context : QCoreApplication::instance();
     QPointer<QObject> guard(context);
     const bool hasContext = context != nullptr;
     auto answered = std::make_shared<bool>(false);
@@ -124,7 +152,6 @@ void KTCaptureAccess::requestStatus(Device device, QObject *context, std::functi
             return;
         done(status);
     };
-    QTimer::singleShot(timeoutMs(), anchor, [deliver] { deliver(Status::Denied); });
     // The answer may come from another thread, or at once: it is always handed to a later turn
     // of the main event loop, so callers see one order of events.
     auto answer = [deliver](Status status) {
@@ -134,7 +161,7 @@ void KTCaptureAccess::requestStatus(Device device, QObject *context, std::functi
     if (proberOverride())
         proberOverride()(device, answer);
     else
-        probeDefaultDevice(device, answer);
+        answer(judge(device, sourcesOverride() ? *sourcesOverride() : machineSources()));
 }
 
 void KTCaptureAccess::requestStatuses(QObject *context, std::function<void(Status, Status)> done)
@@ -194,14 +221,9 @@ bool KTCaptureAccess::openSettings(Pane pane)
     return QProcess::startDetached(command->program, command->arguments);
 }
 
-int KTCaptureAccess::timeoutMs()
+void KTCaptureAccess::setSourcesForTesting(std::optional<Sources> sources)
 {
-    return timeoutSetting();
-}
-
-void KTCaptureAccess::setTimeoutForTesting(int ms)
-{
-    timeoutSetting() = ms;
+    sourcesOverride() = std::move(sources);
 }
 
 void KTCaptureAccess::setProberForTesting(Prober prober)

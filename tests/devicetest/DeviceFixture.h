@@ -36,11 +36,16 @@ public:
                 break;
             Pending p = m_pending.takeAt(next);
             m_now = p.due;
-            if (p.context)
+            if (p.context) {
+                ++m_ran;
                 p.fn();
+            }
         }
         m_now = until;
     }
+
+    // How many scheduled steps have run: those whose owner was gone by then do not count.
+    int ran() const { return m_ran; }
 
 private:
     struct Pending {
@@ -52,6 +57,7 @@ private:
     QList<Pending> m_pending;
     qint64 m_now = 0;
     quint64 m_order = 0;
+    int m_ran = 0;
 };
 
 // Fake sound tools: "pactl" and "wpctl" scripts in a folder of their own that the speaker

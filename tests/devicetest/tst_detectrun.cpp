@@ -59,7 +59,6 @@ private slots:
     {
         KTReachability::sharedInstance().setOverride(std::nullopt);
         KTCaptureAccess::setProberForTesting({});
-        KTCaptureAccess::setTimeoutForTesting(5000);
     }
 
     void speakerReading_data()
@@ -183,11 +182,11 @@ private slots:
                                       << QList<bool>{false, true, true, true};
         QTest::newRow("microphone missing") << true << Status::NotDetermined << Status::Granted << loud
                                             << QList<bool>{true, false, true, true};
-        QTest::newRow("microphone will not open") << true << Status::Denied << Status::Granted << loud
+        QTest::newRow("microphone refused") << true << Status::Denied << Status::Granted << loud
                                                   << QList<bool>{true, false, true, true};
         QTest::newRow("camera missing") << true << Status::Granted << Status::NotDetermined << loud
                                         << QList<bool>{true, true, true, false};
-        QTest::newRow("camera will not open") << true << Status::Granted << Status::Denied << loud
+        QTest::newRow("camera refused") << true << Status::Granted << Status::Denied << loud
                                               << QList<bool>{true, true, true, false};
         QTest::newRow("speaker muted") << true << Status::Granted << Status::Granted << muted
                                        << QList<bool>{true, true, false, true};

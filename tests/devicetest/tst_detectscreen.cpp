@@ -1,4 +1,5 @@
 #include "../materials/MaterialsFixture.h"
+#include "../platform/CaptureMachine.h"
 #include "DeviceFixture.h"
 #include "devicetest/KTDetectViewController.h"
 #include "devicetest/KTSpinnerView.h"
@@ -35,6 +36,17 @@ class TestDetectScreen : public QObject {
         if (screen)
             m_host.push(screen);
         return screen;
+    }
+
+    // Opens the screen and lets its first run end; none when either fails.
+    KTDetectViewController *openAndRun(ManualStepClock &clock)
+    {
+        KTDetectViewController *screen = open();
+        if (!screen)
+            return nullptr;
+        QSignalSpy ended(screen->detectRun(), &KTDetectRun::runFinished);
+        clock.advance(KTDetectViewController::kFirstRunDelayMs + 4 * KTDetectRun::kStepMs);
+        return QTest::qWaitFor([&] { return ended.size() == 1; }, 10000) ? screen : nullptr;
     }
 
     // Every row waiting: grey icon, spinner still, no mark, no failure element.
@@ -121,14 +133,71 @@ private slots:
         QCOMPARE(screen->repairCameraBtn()->text(), KTLocalizedString(QStringLiteral("TO_OPEN")));
         QVERIFY(screen->retestBtn()->isEnabled());
 
-        // Retest: every row waits again before the first new result.
+        // Retest: every row waits again before the first new result, and the rows fill one
+        // step at a time, with the retest button held until the camera's.
         QTest::mouseClick(screen->retestBtn(), Qt::LeftButton);
         QCOMPARE(started.size(), 2);
         verifyWaiting(screen);
         clock.advance(KTDetectRun::kStepMs);
-        QVERIFY(screen->spinner(Row::Network)->isAnimating() || screen->statusImageView(Row::Network)->isVisible());
+        QTRY_VERIFY(screen->statusImageView(Row::Network)->isVisible());
+        QCOMPARE(screen->statusImageView(Row::Network)->imageName(), QStringLiteral("Work_SerialWrong"));
+        for (Row row : {Row::Microphone, Row::Speaker, Row::Camera}) {
+            QVERIFY(!screen->statusImageView(row)->isVisible());
+            QVERIFY(screen->spinner(row)->isVisible());
+            QVERIFY(!screen->spinner(row)->isAnimating());
+            QCOMPARE(screen->iconView(row)->imageName(), QString::fromLatin1(kRowNames[int(row)]) + QStringLiteral("_Gray"));
+        }
+        QVERIFY(!screen->retestBtn()->isEnabled());
         clock.advance(3 * KTDetectRun::kStepMs);
         QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 2, 10000);
+        QVERIFY(screen->statusImageView(Row::Camera)->isVisible());
+        QVERIFY(screen->retestBtn()->isEnabled());
+    }
+
+    // The microphone and camera rows against the computer's devices, judged without opening
+    // them: a camera in use by the class's call or another program passes and offers no
+    // settings page; only a device that is missing or that we lack the rights to fails.
+    void deviceRows_data()
+    {
+        QTest::addColumn<QStringList>("cameras");     // offered by the media layer
+        QTest::addColumn<QStringList>("nodes");       // device nodes with our rights
+        QTest::addColumn<QStringList>("microphones"); // offered by the sound server
+        QTest::addColumn<bool>("cameraPasses");
+        QTest::addColumn<bool>("microphonePasses");
+        const QStringList microphone{"microphone"};
+        QTest::newRow("camera free") << QStringList{"video0"} << QStringList{"video0=usable"} << microphone << true << true;
+        QTest::newRow("camera held elsewhere") << QStringList{"video0"} << QStringList{"video0=held"} << microphone << true
+                                               << true;
+        QTest::newRow("no rights to the camera") << QStringList{"video0"} << QStringList{"video0=none"} << microphone
+                                                 << false << true;
+        QTest::newRow("camera left out for want of rights")
+            << QStringList{} << QStringList{"video0=none"} << microphone << false << true;
+        QTest::newRow("no camera, no microphone") << QStringList{} << QStringList{} << QStringList{} << false << false;
+    }
+
+    void deviceRows()
+    {
+        QFETCH(QStringList, cameras);
+        QFETCH(QStringList, nodes);
+        QFETCH(QStringList, microphones);
+        QFETCH(bool, cameraPasses);
+        QFETCH(bool, microphonePasses);
+        KTCaptureAccess::setProberForTesting({});
+        CaptureMachine machine;
+        QVERIFY(machine.addNodes(nodes));
+        machine.offerCameras(cameras);
+        machine.offerMicrophones(microphones);
+        machine.install();
+        FakeSoundTools tools;
+        ManualStepClock clock;
+        KTDetectViewController *screen = openAndRun(clock);
+        QVERIFY(screen);
+        const std::pair<Row, bool> rows[] = {{Row::Microphone, microphonePasses}, {Row::Camera, cameraPasses}};
+        for (const auto &[row, passes] : rows) {
+            QCOMPARE(screen->statusImageView(row)->imageName(),
+                     passes ? QStringLiteral("Work_SerialRight") : QStringLiteral("Work_SerialWrong"));
+            QCOMPARE(screen->failureView(row)->isVisible(), !passes);
+        }
     }
 
     // Without a settings page on this desktop the student reads what to check.
@@ -136,11 +205,8 @@ private slots:
     {
         FakeSoundTools tools;
         ManualStepClock clock;
-        KTDetectViewController *screen = open();
+        KTDetectViewController *screen = openAndRun(clock);
         QVERIFY(screen);
-        QSignalSpy ended(screen->detectRun(), &KTDetectRun::runFinished);
-        clock.advance(KTDetectViewController::kFirstRunDelayMs + 4 * KTDetectRun::kStepMs);
-        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10000);
         QVERIFY(screen->repairCameraBtn()->isVisible());
         bool launched = false;
         KTCaptureAccess::setLauncherForTesting([&](const KTCaptureAccess::Command &) { return launched = true; });
@@ -158,8 +224,17 @@ private slots:
         QTest::mouseClick(screen->backButton(), Qt::LeftButton);
         QTRY_VERIFY(!screen);
         QCOMPARE(m_host.depth(), 1);
-        // The delayed start belongs to the screen that is gone.
+        // The delayed start belongs to the screen that is gone: it neither runs nor looks at a
+        // device.
+        int looked = 0;
+        KTCaptureAccess::setProberForTesting([&looked](Device, std::function<void(Status)> answer) {
+            ++looked;
+            answer(Status::Granted);
+        });
         clock.advance(KTDetectViewController::kFirstRunDelayMs + 4 * KTDetectRun::kStepMs);
+        QVERIFY(hvtest::waitPastTimers(0));
+        QCOMPARE(clock.ran(), 0);
+        QCOMPARE(looked, 0);
     }
 
     void leavingDuringARun_data()

@@ -1,14 +1,14 @@
+#include "CaptureMachine.h"
 #include "platform/KTCaptureAccess.h"
 
 #include <QAudioDevice>
 #include <QCameraDevice>
 #include <QMediaDevices>
-#include <QSignalSpy>
 #include <QTest>
 #include <QThread>
-#include <QTimer>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 using Status = KTCaptureAccess::Status;
 using Device = KTCaptureAccess::Device;
@@ -28,6 +28,17 @@ void drainMainQueue()
     QTRY_VERIFY(drained);
 }
 
+// The answer of a request against the computer installed for tests.
+std::optional<Status> requested(Device device)
+{
+    QObject context;
+    std::optional<Status> status;
+    KTCaptureAccess::requestStatus(device, &context, [&](Status s) { status = s; });
+    if (!QTest::qWaitFor([&] { return status.has_value(); }))
+        return std::nullopt;
+    return status;
+}
+
 } // namespace
 
 class TestCaptureAccess : public QObject {
@@ -38,20 +49,20 @@ private slots:
     {
         KTCaptureAccess::setProberForTesting({});
         KTCaptureAccess::setLauncherForTesting({});
-        KTCaptureAccess::setTimeoutForTesting(5000);
+        KTCaptureAccess::setSourcesForTesting(std::nullopt);
     }
 
-    // Against the test machine's sound server: a null microphone that opens, and no camera.
+    // Against the test machine's sound server: a null microphone, and no camera.
     void realDevices()
     {
         QVERIFY2(!QMediaDevices::audioInputs().isEmpty(), "the test fixture provides a null microphone");
         std::optional<Status> microphone;
         QObject context;
         KTCaptureAccess::requestStatus(Device::Microphone, &context, [&](Status s) { microphone = s; });
-        QTRY_VERIFY_WITH_TIMEOUT(microphone.has_value(), 10000);
+        QTRY_VERIFY(microphone.has_value());
         QCOMPARE(*microphone, Status::Granted);
 
-        if (!QMediaDevices::videoInputs().isEmpty())
+        if (!QMediaDevices::videoInputs().isEmpty() || !QDir(QStringLiteral("/dev")).entryList({"video*"}, QDir::System).isEmpty())
             QSKIP("this machine has a camera");
         std::optional<Status> camera;
         KTCaptureAccess::requestStatus(Device::Camera, &context, [&](Status s) { camera = s; });
@@ -59,16 +70,101 @@ private slots:
         QCOMPARE(*camera, Status::NotDetermined);
     }
 
+    // Which camera the classroom, the device test and the question page hear about. The
+    // judgement never opens a node: a held one would make it wait for ever.
+    void cameraVerdict_data()
+    {
+        QTest::addColumn<QStringList>("offered"); // by the media layer, default first
+        QTest::addColumn<QStringList>("nodes");   // in the device folder, with our rights
+        QTest::addColumn<Status>("expected");
+        QTest::newRow("no camera") << QStringList{} << QStringList{} << Status::NotDetermined;
+        QTest::newRow("camera free") << QStringList{"video0"} << QStringList{"video0=usable", "video1=usable"}
+                                     << Status::Granted;
+        QTest::newRow("camera held by our own call or another program")
+            << QStringList{"video0"} << QStringList{"video0=held", "video1=usable"} << Status::Granted;
+        QTest::newRow("camera offered, no rights to it")
+            << QStringList{"video0"} << QStringList{"video0=none"} << Status::Denied;
+        QTest::newRow("camera left out by the media layer, no rights to it")
+            << QStringList{} << QStringList{"video0=none", "video1=none"} << Status::Denied;
+        QTest::newRow("nodes of no camera the media layer offers")
+            << QStringList{} << QStringList{"video10=usable", "video11=none"} << Status::NotDetermined;
+        QTest::newRow("camera reached without a device node")
+            << QStringList{"pipewire-camera-42"} << QStringList{} << Status::Granted;
+        QTest::newRow("default camera without rights, another one usable")
+            << QStringList{"video2", "video0"} << QStringList{"video0=usable", "video2=none"} << Status::Denied;
+        QTest::newRow("default camera held, another one without rights")
+            << QStringList{"video0", "video2"} << QStringList{"video0=held", "video2=none"} << Status::Granted;
+        QTest::newRow("other files of the device folder")
+            << QStringList{} << QStringList{"video=none", "videodev=none", "vbi0=none", "video0p=none"}
+            << Status::NotDetermined;
+    }
+
+    void cameraVerdict()
+    {
+        QFETCH(QStringList, offered);
+        QFETCH(QStringList, nodes);
+        QFETCH(Status, expected);
+        CaptureMachine machine;
+        QVERIFY(machine.addNodes(nodes));
+        machine.offerCameras(offered);
+        machine.offerMicrophones({QStringLiteral("microphone")});
+        QCOMPARE(KTCaptureAccess::judge(Device::Camera, machine.sources()), expected);
+        machine.install();
+        QCOMPARE(requested(Device::Camera), std::make_optional(expected));
+    }
+
+    // The sound server lists the same sources for every program: a microphone is there or
+    // not, never refused to us alone.
+    void microphoneVerdict_data()
+    {
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<Status>("expected");
+        QTest::newRow("no source") << QStringList{} << Status::NotDetermined;
+        QTest::newRow("one source") << QStringList{"microphone"} << Status::Granted;
+        QTest::newRow("two sources") << QStringList{"headset", "microphone"} << Status::Granted;
+    }
+
+    void microphoneVerdict()
+    {
+        QFETCH(QStringList, offered);
+        QFETCH(Status, expected);
+        CaptureMachine machine;
+        // Cameras and their rights have nothing to do with the microphone.
+        QVERIFY(machine.addNode(QStringLiteral("video0"), CaptureMachine::Node::NoRights));
+        machine.offerMicrophones(offered);
+        QCOMPARE(KTCaptureAccess::judge(Device::Microphone, machine.sources()), expected);
+        machine.install();
+        QCOMPARE(requested(Device::Microphone), std::make_optional(expected));
+    }
+
+    // This computer's own rights check, on nodes the test makes.
+    void machineRights()
+    {
+        CaptureMachine machine;
+        QVERIFY(machine.addNode(QStringLiteral("video0"), CaptureMachine::Node::Usable));
+        QVERIFY(machine.addNode(QStringLiteral("video1"), CaptureMachine::Node::Held));
+        KTCaptureAccess::Sources sources = KTCaptureAccess::machineSources();
+        QVERIFY(sources.mayUse(machine.node(QStringLiteral("video0"))));
+        QVERIFY(!sources.mayUse(machine.node(QStringLiteral("video7"))));
+        // A held camera is judged from its rights alone; opening the pipe would never return.
+        QVERIFY(sources.mayUse(machine.node(QStringLiteral("video1"))));
+        sources.cameras = [&machine] { return QStringList{machine.node(QStringLiteral("video1"))}; };
+        QCOMPARE(KTCaptureAccess::judge(Device::Camera, sources), Status::Granted);
+        if (::geteuid() != 0) {
+            QVERIFY(QFile::setPermissions(machine.node(QStringLiteral("video0")), QFile::ReadOwner));
+            QVERIFY(!sources.mayUse(machine.node(QStringLiteral("video0"))));
+        }
+    }
+
     void answers_data()
     {
-        QTest::addColumn<QString>("how"); // "now", "thread", "never", "twice"
+        QTest::addColumn<QString>("how"); // "now", "thread", "twice"
         QTest::addColumn<Status>("given");
         QTest::addColumn<Status>("expected");
-        QTest::newRow("opens") << "now" << Status::Granted << Status::Granted;
-        QTest::newRow("will not open") << "now" << Status::Denied << Status::Denied;
+        QTest::newRow("granted") << "now" << Status::Granted << Status::Granted;
+        QTest::newRow("denied") << "now" << Status::Denied << Status::Denied;
         QTest::newRow("no device") << "now" << Status::NotDetermined << Status::NotDetermined;
         QTest::newRow("answer from a worker thread") << "thread" << Status::Granted << Status::Granted;
-        QTest::newRow("never answers: denied at the bound") << "never" << Status::Granted << Status::Denied;
         QTest::newRow("answers twice: the first counts") << "twice" << Status::Granted << Status::Granted;
     }
 
@@ -77,7 +173,6 @@ private slots:
         QFETCH(QString, how);
         QFETCH(Status, given);
         QFETCH(Status, expected);
-        KTCaptureAccess::setTimeoutForTesting(200);
         std::unique_ptr<QThread> worker;
         KTCaptureAccess::setProberForTesting([&](Device, std::function<void(Status)> answer) {
             if (how == QLatin1String("now")) {
@@ -105,14 +200,13 @@ private slots:
         QVERIFY(onMainThread);
         if (worker)
             QVERIFY(worker->wait(5000));
-        // Neither a second answer nor the time bound answers again.
+        // A second answer is not heard.
         drainMainQueue();
         QCOMPARE(got.size(), 1);
     }
 
     void goneCallerIsNeverCalled()
     {
-        KTCaptureAccess::setTimeoutForTesting(200);
         std::function<void(Status)> pendingAnswer;
         KTCaptureAccess::setProberForTesting([&](Device, std::function<void(Status)> answer) { pendingAnswer = answer; });
         auto context = std::make_unique<QObject>();
@@ -121,18 +215,6 @@ private slots:
         QVERIFY(pendingAnswer);
         context.reset();
         pendingAnswer(Status::Granted);
-        drainMainQueue();
-        QVERIFY(!called);
-
-        // Nor by the time bound of a request whose caller left.
-        auto second = std::make_unique<QObject>();
-        KTCaptureAccess::requestStatus(Device::Camera, second.get(), [&](Status) { called = true; });
-        QSignalSpy destroyed(second.get(), &QObject::destroyed);
-        second.reset();
-        QObject witness;
-        bool boundPassed = false;
-        QTimer::singleShot(KTCaptureAccess::timeoutMs() + 50, &witness, [&] { boundPassed = true; });
-        QTRY_VERIFY(boundPassed);
         drainMainQueue();
         QVERIFY(!called);
     }
