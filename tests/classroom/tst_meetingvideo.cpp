@@ -1,6 +1,7 @@
 #include "HvTest.h"
 
 #include "classroom/KTMeetingViewController.h"
+#include "platform/KTCaptureAccess.h"
 #include "platform/KTPlacement.h"
 #include "shell/views/KTRoundedView.h"
 #include "shell/KTBundle.h"
@@ -60,7 +61,14 @@ private slots:
     {
         // The screen asks for the room state and the cups when it shows; nobody answers here.
         KTNetAPIClientManager::sharedInstance().setDefaultClientWithBaseURL(QUrl(QStringLiteral("http://127.0.0.1:9/")));
+        // Each shown screen looks at the camera and the microphone. The machine's sound server
+        // answers late under load: past the time bound an access alert would block the clicks
+        // of a later test, and a look still under way when the program ends brings it down.
+        KTCaptureAccess::setProberForTesting([](KTCaptureAccess::Device, std::function<void(KTCaptureAccess::Status)> answer) {
+            answer(KTCaptureAccess::Status::Granted);
+        });
     }
+    void cleanupTestCase() { KTCaptureAccess::setProberForTesting({}); }
     void init()
     {
         KTUserModel::sharedInstance().setPlayerId(kOwnPlayerId);
