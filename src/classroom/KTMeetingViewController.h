@@ -150,7 +150,8 @@ public:
     void dismissResponseView(QWidget *badge);
     QList<QPointer<QWidget>> arrResponseView() const { return m_arrResponseView; }
     bool isFullScreenMode() const;
-    // Leaves full screen as the full-screen button does; nothing outside full screen.
+    // Leaves full screen as the full-screen button does (nothing to leave outside full screen),
+    // then shows the mode on the full-screen button.
     void leaveFullScreen();
 
     // ---- Room-state restore (KTMeetingViewControllerRestore.cpp) ----

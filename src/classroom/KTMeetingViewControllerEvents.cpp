@@ -92,9 +92,6 @@ void KTMeetingViewController::signalSocketRecivedData(const QJsonObject &message
 void KTMeetingViewController::showHandUpState(const QJsonObject &message)
 {
     leaveFullScreen();
-    if (m_fullScreenButton)
-        m_fullScreenButton->setImageNamed(isFullScreenMode() ? QStringLiteral("icon_unfullscreen_normal")
-                                                             : QStringLiteral("icon_fullscreen_normal"));
     const QJsonObject data = message.value(QStringLiteral("data")).toObject();
     const QJsonValue playerId = data.value(QStringLiteral("playerid"));
     if (!playerId.isString() || playerId.toString() != QLatin1String("-100"))

@@ -7,9 +7,11 @@
 #include "classroom/views/KTHTMLView.h"
 #include "platform/KTPlacement.h"
 #include "shell/KTBundle.h"
+#include "shell/views/KTRoundedButton.h"
 #include "shell/views/KTFitImageView.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QPushButton>
@@ -33,6 +35,12 @@ KTNotification answerStatus(int status, quint64 quizSerial, const QString &messa
     if (status == 2)
         info.insert("message", message);
     return KTNotification{KTAnswerView::answerStatusNotification(), {}, info};
+}
+
+// Messages are written with single quotes to keep the tables readable.
+QJsonObject json(QString text)
+{
+    return QJsonDocument::fromJson(text.replace(QLatin1Char('\''), QLatin1Char('"')).toUtf8()).object();
 }
 
 // The class screen in a window, without a lesson: nothing calls or connects, and the tests
@@ -317,6 +325,39 @@ private slots:
         QCOMPARE(c.screen->audioCupPlayer()->source(), QUrl("qrc:/sounds/audio_cup.mp3"));
         QTRY_VERIFY_WITH_TIMEOUT(c.named("cupView").isEmpty(), 6000);
         QVERIFY(c.named("cupMessage").isEmpty());
+    }
+
+    // Whatever takes the video out of full screen, the full-screen button shows the window's
+    // image afterwards, and the title is back over the video.
+    void fullScreenButtonFollowsTheVideoOut_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("countdown") << "{'event':'COUNTDOWN','data':{'instruct':10001,'time':30}}";
+        QTest::newRow("quiz with a clock") << "{'event':'QUESTION','data':{'instruct':10001,'answertype':30001,"
+                                              "'count':2,'optionids':[1,2],'lessonid':5,'questionid':7,'time':20}}";
+        QTest::newRow("quiz without a clock") << "{'event':'QUESTION','data':{'instruct':10001,'answertype':30003,"
+                                                 "'count':1,'optionids':[1],'lessonid':5,'questionid':8,'time':0}}";
+        QTest::newRow("web page") << "{'event':'HTML','data':{'instruct':10001,'key':'ftp://school.example/a.html'}}";
+        QTest::newRow("hand raising opened") << "{'event':'HANDUP','data':{'playerid':'-100','instruct':10001}}";
+    }
+    void fullScreenButtonFollowsTheVideoOut()
+    {
+        QFETCH(QString, message);
+        ClassScreen c;
+        QVERIFY(QTest::qWaitForWindowExposed(&c.window));
+        c.screen->fullScreenButton()->click();
+        QVERIFY(c.screen->isFullScreenMode());
+        QCOMPARE(c.screen->fullScreenButton()->imageName(), QStringLiteral("icon_unfullscreen_normal"));
+
+        c.screen->signalSocketRecivedData(json(message));
+        QVERIFY(!c.screen->isFullScreenMode());
+        QCOMPARE(c.screen->fullScreenButton()->imageName(), QStringLiteral("icon_fullscreen_normal"));
+        QVERIFY(!c.screen->titleContainerView()->isHidden());
+        // The button works on from there: one press is full screen again.
+        c.screen->fullScreenButton()->click();
+        QVERIFY(c.screen->isFullScreenMode());
+        QCOMPARE(c.screen->fullScreenButton()->imageName(), QStringLiteral("icon_unfullscreen_normal"));
+        c.screen->fullScreenButton()->click();
     }
 
     // A quiz shows above a web page; the page's close badge stays reachable.
