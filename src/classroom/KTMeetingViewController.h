@@ -150,14 +150,19 @@ public:
     void dismissResponseView(QWidget *badge);
     QList<QPointer<QWidget>> arrResponseView() const { return m_arrResponseView; }
     bool isFullScreenMode() const;
-    // Leaves full screen as the full-screen button does; nothing outside full screen.
+    // Leaves full screen as the full-screen button does (nothing to leave outside full screen),
+    // then shows the mode on the full-screen button.
     void leaveFullScreen();
 
     // ---- Room-state restore (KTMeetingViewControllerRestore.cpp) ----
-    void parseCourseRoomInfo();
+    // On entry the room state is applied whole. After a reconnection the screen already shows
+    // what it was told before the connection dropped, and what the student did since: only
+    // what differs from that is applied.
+    enum class RoomStateUse { Entry, Reconnection };
+    void parseCourseRoomInfo(RoomStateUse use = RoomStateUse::Entry);
     void parseCupRecordList();
     // Applies the "data" of a room-state reply.
-    void restoreRoomState(const QJsonObject &data);
+    void restoreRoomState(const QJsonObject &data, RoomStateUse use = RoomStateUse::Entry);
     void applyCupRecordList(const QJsonValue &data);
     static QDateTime getLocalDateFromUTCDate(const QString &text);
     QList<std::shared_ptr<KTCupRecordModel>> cupRecordArray() const { return m_cupRecordArray; }
@@ -253,6 +258,10 @@ private:
     static void runLeaveTask(const QDateTime &now);
     // Restore
     void resetOwnStage();
+    void restoreQuiz(const std::shared_ptr<KTAnswerModel> &model, RoomStateUse use);
+    void closeAnsweredQuiz(qint64 questionId, RoomStateUse use);
+    void restoreRestCountdown(qint64 seconds, RoomStateUse use);
+    void restoreWebPage(const QString &url, RoomStateUse use);
     // Controls
     void showOwnAudioMute(bool muted);
     void updateFullScreenButton();
@@ -283,6 +292,10 @@ private:
     QPointer<QMediaPlayer> m_audioCupPlayer;
     QPointer<QMediaPlayer> m_audioClockPlayer;
     QPointer<QMediaPlayer> m_audioAnswerPlayer;
+    // What a reconnection's room state is compared with: the quiz shown last and the address
+    // of the page shown last, open or closed by the student. The teacher's close forgets them.
+    qint64 m_quizId = 0;
+    QString m_htmlUrl;
 
     // ---- Views ----
     QPointer<KTButton> m_backButton;

@@ -182,17 +182,20 @@ void KTMeetingViewController::updateFullScreenButton()
 
 void KTMeetingViewController::leaveFullScreen()
 {
-    if (!isFullScreenMode())
-        return;
-    if (m_titleContainerView)
-        m_titleContainerView->setVisible(!upPlatformVideoModel());
-    QWidget *video = m_mainVideoContainerView;
-    // Back into its place in the window: a child again, laid out by its parent.
-    video->setWindowState(video->windowState() & ~Qt::WindowFullScreen);
-    video->setWindowFlags(Qt::Widget);
-    video->show();
-    if (QWidget *parent = video->parentWidget())
-        parent->updateGeometry();
+    if (isFullScreenMode()) {
+        if (m_titleContainerView)
+            m_titleContainerView->setVisible(!upPlatformVideoModel());
+        QWidget *video = m_mainVideoContainerView;
+        // Back into its place in the window: a child again, laid out by its parent.
+        video->setWindowState(video->windowState() & ~Qt::WindowFullScreen);
+        video->setWindowFlags(Qt::Widget);
+        video->show();
+        if (QWidget *parent = video->parentWidget())
+            parent->updateGeometry();
+    }
+    // Whoever takes the video out of full screen (a countdown, a quiz, a page, the hand), the
+    // button shows the mode the video is in now.
+    updateFullScreenButton();
 }
 
 void KTMeetingViewController::e__fullScreen(QObject *)
@@ -213,9 +216,7 @@ void KTMeetingViewController::e__fullScreen(QObject *)
 
 bool KTMeetingViewController::keyDown(QKeyEvent *event)
 {
-    if (event && event->key() == Qt::Key_Escape && isFullScreenMode()) {
+    if (event && event->key() == Qt::Key_Escape && isFullScreenMode())
         leaveFullScreen();
-        updateFullScreenButton();
-    }
     return false;
 }

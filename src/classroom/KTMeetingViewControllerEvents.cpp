@@ -77,14 +77,20 @@ void KTMeetingViewController::signalSocketRecivedData(const QJsonObject &message
             return;
         if (model->instruct() == KTAnswerModel::kOpen)
             displayAnswerView(model);
-        else if (model->instruct() == KTAnswerModel::kClose)
+        else if (model->instruct() == KTAnswerModel::kClose) {
+            // Closed by the teacher, a quiz the room still shows after a reconnection opens again.
+            m_quizId = 0;
             closeAnswerView();
+        }
     } else if (event == QLatin1String("HTML")) {
         const qint64 instruct = instructOf(data);
         if (instruct == KTAnswerModel::kOpen)
             displayHTMLView(object.value(QStringLiteral("key")).toString());
-        else if (instruct == KTAnswerModel::kClose)
+        else if (instruct == KTAnswerModel::kClose) {
+            // Likewise a page the teacher closed.
+            m_htmlUrl.clear();
             closeHTMLView();
+        }
     }
     // "FEEDBACK" and every other event change nothing.
 }
@@ -92,9 +98,6 @@ void KTMeetingViewController::signalSocketRecivedData(const QJsonObject &message
 void KTMeetingViewController::showHandUpState(const QJsonObject &message)
 {
     leaveFullScreen();
-    if (m_fullScreenButton)
-        m_fullScreenButton->setImageNamed(isFullScreenMode() ? QStringLiteral("icon_unfullscreen_normal")
-                                                             : QStringLiteral("icon_fullscreen_normal"));
     const QJsonObject data = message.value(QStringLiteral("data")).toObject();
     const QJsonValue playerId = data.value(QStringLiteral("playerid"));
     if (!playerId.isString() || playerId.toString() != QLatin1String("-100"))
@@ -131,5 +134,5 @@ void KTMeetingViewController::signalSocketReconnected()
     // The server sends the whole member list again after the join: start it afresh rather
     // than doubling it, and ask for the room state to catch what was missed meanwhile.
     m_userListArray.clear();
-    parseCourseRoomInfo();
+    parseCourseRoomInfo(RoomStateUse::Reconnection);
 }

@@ -121,6 +121,12 @@ QRect rectBetween(double x, double y, double w, double h)
     return QRect(QPoint(qRound(x), qRound(y)), QPoint(qRound(x + w) - 1, qRound(y + h) - 1));
 }
 
+// The lesson name's font at a title height.
+QFont lessonNameFont(int titleHeight)
+{
+    return KTViewStyle::systemFont(0.44 * titleHeight);
+}
+
 // The control bar's width follows from its five buttons and four spacers: 6.36 times its
 // height, the whole pixels of that height.
 QRect controlBarRect(const QSize &container, int top, int height)
@@ -261,7 +267,11 @@ void KTMeetingViewController::layoutViews()
     KTViewStyle::setTextColor(m_lessonNameTextField, Qt::white);
     QLabel *name = m_lessonNameTextField;
     place(title, [name](const QSize &c) {
-        return rectAt(0, 0, name->sizeHint().width() + 32, c.height() * 44.0 / 738);
+        // The name is measured in the font it is drawn with, which follows the title's height:
+        // measured before its font was set, a name came out a letter or two wide.
+        const int height = qRound(c.height() * 44.0 / 738);
+        name->setFont(lessonNameFont(height));
+        return QRect(0, 0, name->sizeHint().width() + 32, height);
     });
     place(name, [](const QSize &c) { return QRect(16, 0, qMax(0, c.width() - 32), c.height()); });
     // The title's height follows the window; its font follows the title. It lies in the frame's
@@ -309,7 +319,7 @@ void KTMeetingViewController::layoutViews()
 void KTMeetingViewController::viewWillLayout()
 {
     if (m_lessonNameTextField && m_titleContainerView)
-        m_lessonNameTextField->setFont(KTViewStyle::systemFont(0.44 * m_titleContainerView->height()));
+        m_lessonNameTextField->setFont(lessonNameFont(m_titleContainerView->height()));
 }
 
 void KTMeetingViewController::layoutNormalArrangement()

@@ -105,6 +105,7 @@ void KTMeetingViewController::displayAnswerView(const std::shared_ptr<KTAnswerMo
     auto *panel = KTBaseView::create<KTAnswerView>(model);
     panel->setObjectName(QStringLiteral("answerView"));
     m_answerView = panel;
+    m_quizId = model->questionid();
     if (model->time() > 0)
         startClock(quizClock(), model->time());
 
@@ -198,6 +199,7 @@ void KTMeetingViewController::displayHTMLView(const QString &url)
     auto *overlay = KTBaseView::create<KTHTMLView>(QUrl(url));
     overlay->setObjectName(QStringLiteral("htmlView"));
     m_htmlView = overlay;
+    m_htmlUrl = url;
     QWidget *content = contentView();
     overlay->setParent(content);
     KTPlacement::place(overlay, KTPlacement::fill());

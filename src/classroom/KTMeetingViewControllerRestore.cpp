@@ -2,7 +2,9 @@
 // (hand raising, quiz, stage, rest countdown, web page) and the cups already awarded.
 #include "KTMeetingViewController.h"
 
+#include "classroom/KTCountDownClock.h"
 #include "classroom/KTSignalValue.h"
+#include "classroom/views/KTAnswerView.h"
 #include "shell/KTNetAPIClientManager.h"
 #include "shell/KTUserModel.h"
 #include "shell/XYLinkUtil.h"
@@ -77,7 +79,7 @@ QDateTime KTMeetingViewController::getLocalDateFromUTCDate(const QString &text)
     return local;
 }
 
-void KTMeetingViewController::parseCourseRoomInfo()
+void KTMeetingViewController::parseCourseRoomInfo(RoomStateUse use)
 {
     if (!m_lessonModel)
         return;
@@ -86,14 +88,14 @@ void KTMeetingViewController::parseCourseRoomInfo()
                             {QStringLiteral("userId"), QString::number(KTUserModel::sharedInstance().id())}};
     KTNetAPIClientManager::sharedInstance().defaultClient()->GET(
         QString::fromLatin1(kRoomStatePath) + lessonId, query,
-        [this](const QJsonValue &data) {
+        [this, use](const QJsonValue &data) {
             if (!m_leaving)
-                restoreRoomState(data.toObject());
+                restoreRoomState(data.toObject(), use);
         },
         nullptr, nullptr, this);
 }
 
-void KTMeetingViewController::restoreRoomState(const QJsonObject &data)
+void KTMeetingViewController::restoreRoomState(const QJsonObject &data, RoomStateUse use)
 {
     if (isTrue(data.value(QStringLiteral("handStatus"))) && m_handButton) {
         // A hand the student raised before a reconnection stays shown as raised.
@@ -105,8 +107,10 @@ void KTMeetingViewController::restoreRoomState(const QJsonObject &data)
     case Quiz: {
         const QJsonObject record = data.value(QStringLiteral("startQuestionRecord")).toObject();
         const QJsonObject question = record.value(QStringLiteral("question")).toObject();
-        if (isTrue(question.value(QStringLiteral("hasAnswer"))))
+        if (isTrue(question.value(QStringLiteral("hasAnswer")))) {
+            closeAnsweredQuiz(toInt64(record.value(QStringLiteral("questionId"))), use);
             break;
+        }
         auto model = std::make_shared<KTAnswerModel>();
         model->setAnswertype(answerTypeOf(toInt64(question.value(QStringLiteral("type")))));
         QList<qint64> ids;
@@ -127,13 +131,16 @@ void KTMeetingViewController::restoreRoomState(const QJsonObject &data)
         model->setTime(left);
         if (model->count() > 0 && model->questionid() > 0 && model->lessonid() > 0
             && (limit == kNoTimeLimit || left > 0))
-            displayAnswerView(model);
+            restoreQuiz(model, use);
         break;
     }
     case OnStage: {
         const qint64 userId = toInt64(data.value(QStringLiteral("onStageRecordDO")).toObject().value(QStringLiteral("userId")));
         if (userId == KTUserModel::sharedInstance().id()) {
-            resetOwnStage();
+            // Coming back after leaving, the room still shows the student on stage: reset it.
+            // After a reconnection the student is on stage now and stays there.
+            if (use == RoomStateUse::Entry)
+                resetOwnStage();
             break;
         }
         const KTUpPlatformEntry entry{false, userId};
@@ -148,18 +155,53 @@ void KTMeetingViewController::restoreRoomState(const QJsonObject &data)
         const QDateTime start = getLocalDateFromUTCDate(rest.value(QStringLiteral("createTime")).toString());
         const qint64 left = toInt64(rest.value(QStringLiteral("restDuration"))) - secondsSince(start, now());
         if (left > 0)
-            showCountDownAnimation(left);
+            restoreRestCountdown(left, use);
         break;
     }
     case WebPage: {
         const QJsonValue url = data.value(QStringLiteral("startHtmlRecordDO")).toObject().value(QStringLiteral("htmlUrl"));
         if (url.isString() && !url.toString().isEmpty())
-            displayHTMLView(url.toString());
+            restoreWebPage(url.toString(), use);
         break;
     }
     default:
         break;
     }
+}
+
+void KTMeetingViewController::restoreQuiz(const std::shared_ptr<KTAnswerModel> &model, RoomStateUse use)
+{
+    // The quiz the screen showed last stays as the student left it: open with what was keyed
+    // and its clock running on, or closed once answered or out of time.
+    if (use == RoomStateUse::Reconnection && model->questionid() == m_quizId)
+        return;
+    displayAnswerView(model);
+}
+
+void KTMeetingViewController::closeAnsweredQuiz(qint64 questionId, RoomStateUse use)
+{
+    // Answered while the connection was down (its reply lost with it): the quiz is over here too.
+    if (use == RoomStateUse::Reconnection && m_answerView && m_answerView->model()
+        && m_answerView->model()->questionid() == questionId)
+        closeAnswerView();
+}
+
+void KTMeetingViewController::restoreRestCountdown(qint64 seconds, RoomStateUse use)
+{
+    // A countdown under way goes on as it counts; starting it again would also take the video
+    // out of full screen again.
+    if (use == RoomStateUse::Reconnection && m_restClock && m_restClock->isRunning())
+        return;
+    showCountDownAnimation(seconds);
+}
+
+void KTMeetingViewController::restoreWebPage(const QString &url, RoomStateUse use)
+{
+    // The page shown now stays as it is, and one the student closed stays closed until the
+    // teacher closes it or shows another.
+    if (use == RoomStateUse::Reconnection && url == m_htmlUrl)
+        return;
+    displayHTMLView(url);
 }
 
 void KTMeetingViewController::resetOwnStage()

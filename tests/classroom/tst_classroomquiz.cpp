@@ -2,14 +2,17 @@
 #include "ManualSignalClock.h"
 #include "classroom/KTCountDownClock.h"
 #include "classroom/KTMeetingViewController.h"
+#include "classroom/views/KTAnswerSelectButton.h"
 #include "classroom/views/KTAnswerView.h"
 #include "classroom/views/KTColorEdgeTextField.h"
 #include "classroom/views/KTHTMLView.h"
 #include "platform/KTPlacement.h"
 #include "shell/KTBundle.h"
+#include "shell/views/KTRoundedButton.h"
 #include "shell/views/KTFitImageView.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QPushButton>
@@ -35,6 +38,14 @@ KTNotification answerStatus(int status, quint64 quizSerial, const QString &messa
     return KTNotification{KTAnswerView::answerStatusNotification(), {}, info};
 }
 
+// Messages and room states are written with single quotes to keep the tables readable.
+QJsonObject json(QString text)
+{
+    return QJsonDocument::fromJson(text.replace(QLatin1Char('\''), QLatin1Char('"')).toUtf8()).object();
+}
+
+const QDateTime kNow = QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0), QTimeZone(8 * 3600));
+
 // The class screen in a window, without a lesson: nothing calls or connects, and the tests
 // drive its entry points as the event dispatch does.
 struct ClassScreen {
@@ -49,6 +60,7 @@ struct ClassScreen {
         view->setParent(&window);
         view->setGeometry(window.rect());
         window.show();
+        screen->setClock([] { return kNow; });
     }
     ~ClassScreen() { delete screen.data(); }
 
@@ -317,6 +329,206 @@ private slots:
         QCOMPARE(c.screen->audioCupPlayer()->source(), QUrl("qrc:/sounds/audio_cup.mp3"));
         QTRY_VERIFY_WITH_TIMEOUT(c.named("cupView").isEmpty(), 6000);
         QVERIFY(c.named("cupMessage").isEmpty());
+    }
+
+    // Whatever takes the video out of full screen, the full-screen button shows the window's
+    // image afterwards, and the title is back over the video.
+    void fullScreenButtonFollowsTheVideoOut_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("countdown") << "{'event':'COUNTDOWN','data':{'instruct':10001,'time':30}}";
+        QTest::newRow("quiz with a clock") << "{'event':'QUESTION','data':{'instruct':10001,'answertype':30001,"
+                                              "'count':2,'optionids':[1,2],'lessonid':5,'questionid':7,'time':20}}";
+        QTest::newRow("quiz without a clock") << "{'event':'QUESTION','data':{'instruct':10001,'answertype':30003,"
+                                                 "'count':1,'optionids':[1],'lessonid':5,'questionid':8,'time':0}}";
+        QTest::newRow("web page") << "{'event':'HTML','data':{'instruct':10001,'key':'ftp://school.example/a.html'}}";
+        QTest::newRow("hand raising opened") << "{'event':'HANDUP','data':{'playerid':'-100','instruct':10001}}";
+    }
+    void fullScreenButtonFollowsTheVideoOut()
+    {
+        QFETCH(QString, message);
+        ClassScreen c;
+        QVERIFY(QTest::qWaitForWindowExposed(&c.window));
+        c.screen->fullScreenButton()->click();
+        QVERIFY(c.screen->isFullScreenMode());
+        QCOMPARE(c.screen->fullScreenButton()->imageName(), QStringLiteral("icon_unfullscreen_normal"));
+
+        c.screen->signalSocketRecivedData(json(message));
+        QVERIFY(!c.screen->isFullScreenMode());
+        QCOMPARE(c.screen->fullScreenButton()->imageName(), QStringLiteral("icon_fullscreen_normal"));
+        QVERIFY(!c.screen->titleContainerView()->isHidden());
+        // The button works on from there: one press is full screen again.
+        c.screen->fullScreenButton()->click();
+        QVERIFY(c.screen->isFullScreenMode());
+        QCOMPARE(c.screen->fullScreenButton()->imageName(), QStringLiteral("icon_unfullscreen_normal"));
+        c.screen->fullScreenButton()->click();
+    }
+
+    // After a reconnection the room state is read again. What the screen already shows, and
+    // what the student did with it, stays; what changed while the connection was down is
+    // applied.
+    void reconnectionAppliesWhatChanged_data()
+    {
+        QTest::addColumn<QStringList>("before"); // in order; the video goes full screen last
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<QString>("quiz");       // none, kept, new, closed
+        QTest::addColumn<QString>("page");       // none, kept, new
+        QTest::addColumn<QString>("rest");       // none, kept, new
+        QTest::addColumn<bool>("fullScreen");
+        QTest::addColumn<int>("stageResets");
+
+        // kNow is 10:00:00 +08:00; things started 3 s before it.
+        const QString started = QStringLiteral("'createTime':'2026-03-02T09:59:57+0800'");
+        const auto quizRoom = [&](int id, bool answered) {
+            return QStringLiteral("{'handStatus':true,'status':1,'startQuestionRecord':{'questionId':%1,'lessonId':5,"
+                                  "'paperId':9,%2,'question':{'type':0,'optionList':[{'id':1},{'id':2}],"
+                                  "'limitTime':30,'hasAnswer':%3}}}")
+                .arg(id).arg(started, answered ? "true" : "false");
+        };
+        const auto pageRoom = [](const char *page) {
+            return QStringLiteral("{'status':5,'startHtmlRecordDO':{'htmlUrl':'ftp://school.example/%1.html'}}").arg(page);
+        };
+        const QString restRoom = QStringLiteral("{'status':4,'takeRestRecordDO':{%1,'restDuration':60}}").arg(started);
+        const QStringList quiz{"quiz", "key B", "3 s"};
+
+        QTest::newRow("same quiz") << quiz << quizRoom(7, false) << "kept" << "none" << "none" << true << 0;
+        QTest::newRow("same quiz, answered meanwhile")
+            << quiz << quizRoom(7, true) << "closed" << "none" << "none" << true << 0;
+        QTest::newRow("another quiz") << quiz << quizRoom(8, false) << "new" << "none" << "none" << false << 0;
+        QTest::newRow("quiz the student finished") << QStringList{"quiz", "3 s", "answered"} << quizRoom(7, false)
+                                                   << "none" << "none" << "none" << true << 0;
+        QTest::newRow("quiz the teacher closed, open again")
+            << QStringList{"quiz", "teacher closes quiz"} << quizRoom(7, false) << "new" << "none" << "none" << false << 0;
+        QTest::newRow("missed quiz") << QStringList{} << quizRoom(7, false) << "new" << "none" << "none" << false << 0;
+        QTest::newRow("a page over the quiz") << quiz << pageRoom("a") << "kept" << "new" << "none" << false << 0;
+
+        QTest::newRow("same page") << QStringList{"page a"} << pageRoom("a") << "none" << "kept" << "none" << true << 0;
+        QTest::newRow("page the student closed") << QStringList{"page a", "student closes page"} << pageRoom("a")
+                                                 << "none" << "none" << "none" << true << 0;
+        QTest::newRow("another page after the closed one") << QStringList{"page a", "student closes page"}
+                                                           << pageRoom("b") << "none" << "new" << "none" << false << 0;
+        QTest::newRow("page the teacher closed, shown again") << QStringList{"page a", "teacher closes page"}
+                                                              << pageRoom("a") << "none" << "new" << "none" << false << 0;
+
+        QTest::newRow("running rest") << QStringList{"rest", "3 s"} << restRoom << "none" << "none" << "kept" << true << 0;
+        QTest::newRow("missed rest") << QStringList{} << restRoom << "none" << "none" << "new" << false << 0;
+
+        QTest::newRow("student on stage") << QStringList{} << "{'status':3,'onStageRecordDO':{'userId':'SELF'}}"
+                                          << "none" << "none" << "none" << true << 0;
+        QTest::newRow("nothing named")
+            << QStringList{"page a", "student closes page", "rest", "quiz", "key B", "3 s"} << "{'status':0}"
+            << "kept" << "none" << "kept" << true << 0;
+    }
+    void reconnectionAppliesWhatChanged()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QString, room);
+        QFETCH(QString, quiz);
+        QFETCH(QString, page);
+        QFETCH(QString, rest);
+        QFETCH(int, stageResets);
+
+        const qint64 lessonId = fake::seed::kLessonRunningInteractive;
+        const QString self = QString::number(m_school.school->student().id);
+        const QJsonObject roomState = json(room.replace(QStringLiteral("SELF"), self));
+        m_school.rest().setResponseHook([roomState](const fake::HttpRequest &request, fake::HttpResponse &response) {
+            if (request.path.contains(QLatin1String("courseRoomInfo/select")))
+                SchoolFixture::editData(response, [&](QJsonObject &data) { data = roomState; });
+        });
+        m_school.rest().clearRequests();
+
+        ClassScreen c;
+        QVERIFY(QTest::qWaitForWindowExposed(&c.window));
+        auto lesson = std::make_shared<KTLessonModel>();
+        lesson->setId(lessonId);
+        c.screen->setLessonModel(lesson);
+        const KTNotification studentCloses{KTHTMLView::closeNotification(), {}, {}};
+        for (const QString &step : std::as_const(before)) {
+            if (step == QLatin1String("quiz"))
+                c.screen->signalSocketRecivedData(json("{'event':'QUESTION','data':{'instruct':10001,'answertype':30001,"
+                                                       "'count':2,'optionids':[1,2],'lessonid':5,'questionid':7,'time':30}}"));
+            else if (step == QLatin1String("key B")) {
+                QTest::mouseClick(c.screen->answerView()->arrAnswerBtn().at(1), Qt::LeftButton);
+                QTRY_COMPARE(c.screen->answerView()->txtAnswer()->text(), QStringLiteral("B"));
+            }
+            else if (step == QLatin1String("3 s"))
+                for (int i = 0; i < 3; ++i)
+                    second();
+            else if (step == QLatin1String("answered"))
+                c.screen->submitStatus(answerStatus(1, c.screen->answerView()->quizSerial()));
+            else if (step == QLatin1String("teacher closes quiz"))
+                c.screen->signalSocketRecivedData(json("{'event':'QUESTION','data':{'instruct':10002}}"));
+            else if (step.startsWith(QLatin1String("page ")))
+                c.screen->signalSocketRecivedData(json(QStringLiteral("{'event':'HTML','data':{'instruct':10001,"
+                                                                      "'key':'ftp://school.example/%1.html'}}")
+                                                           .arg(step.mid(5))));
+            else if (step == QLatin1String("student closes page"))
+                c.screen->closeHTMLView(studentCloses);
+            else if (step == QLatin1String("teacher closes page"))
+                c.screen->signalSocketRecivedData(json("{'event':'HTML','data':{'instruct':10002}}"));
+            else if (step == QLatin1String("rest"))
+                c.screen->signalSocketRecivedData(json("{'event':'COUNTDOWN','data':{'instruct':10001,'time':60}}"));
+            else
+                QFAIL(qPrintable(step));
+        }
+        c.screen->fullScreenButton()->click();
+        QVERIFY(c.screen->isFullScreenMode());
+
+        const QPointer<KTAnswerView> panelBefore = c.screen->answerView();
+        const QString keyedBefore = panelBefore ? panelBefore->txtAnswer()->text() : QString();
+        const qint64 quizCountBefore = c.screen->quizClock()->counter();
+        const QPointer<KTHTMLView> pageBefore = c.screen->htmlView();
+        const bool restRunningBefore = c.screen->restClock()->isRunning();
+        const qint64 restCountBefore = c.screen->restClock()->counter();
+
+        const QString roomPath = QStringLiteral("/learn/api/v1/back/courseRoomInfo/select/%1").arg(lessonId);
+        c.screen->signalSocketReconnected();
+        QTRY_COMPARE(m_school.rest().servedCountTo(roomPath), 1);
+        QTRY_VERIFY(hvtest::restIdle());
+        m_school.rest().setResponseHook({});
+
+        KTAnswerView *panel = c.screen->answerView();
+        if (quiz == QLatin1String("kept")) {
+            QVERIFY(panel && panel == panelBefore);
+            QCOMPARE(panel->txtAnswer()->text(), keyedBefore);
+            QVERIFY(!keyedBefore.isEmpty());
+            // The clock counts on from where it was.
+            QVERIFY(c.screen->quizClock()->isRunning());
+            QCOMPARE(c.screen->quizClock()->counter(), quizCountBefore);
+        } else if (quiz == QLatin1String("new")) {
+            QVERIFY(panel && panel != panelBefore);
+            QVERIFY(panel->txtAnswer()->text().isEmpty());
+        } else {
+            QVERIFY(!panel);
+        }
+        KTHTMLView *overlay = c.screen->htmlView();
+        if (page == QLatin1String("kept"))
+            QVERIFY(overlay && overlay == pageBefore);
+        else if (page == QLatin1String("new"))
+            QVERIFY(overlay && overlay != pageBefore);
+        else
+            QVERIFY(!overlay);
+        if (rest == QLatin1String("kept")) {
+            QVERIFY(restRunningBefore);
+            QVERIFY(c.screen->restClock()->isRunning());
+            QCOMPARE(c.screen->restClock()->counter(), restCountBefore);
+        } else if (rest == QLatin1String("new")) {
+            QVERIFY(!restRunningBefore);
+            QVERIFY(c.screen->restClock()->isRunning());
+            // 60 s from 3 s ago.
+            QTRY_COMPARE(c.screen->restClock()->text(), QStringLiteral("00:57"));
+        } else {
+            QVERIFY(!c.screen->restClock()->isRunning());
+        }
+        QTEST(c.screen->isFullScreenMode(), "fullScreen");
+        QCOMPARE(c.screen->fullScreenButton()->imageName(), c.screen->isFullScreenMode()
+                                                                 ? QStringLiteral("icon_unfullscreen_normal")
+                                                                 : QStringLiteral("icon_fullscreen_normal"));
+        QCOMPARE(m_school.rest().servedCountTo(QStringLiteral("/lesson/api/v1/conferenceControls/stepStage/\\d+")),
+                 stageResets);
+        QVERIFY(m_school.sent(QStringLiteral("/learn/api/v1/back/courseRoomInfo/updateStatus")).isEmpty());
+        if (c.screen->isFullScreenMode())
+            c.screen->fullScreenButton()->click();
     }
 
     // A quiz shows above a web page; the page's close badge stays reachable.

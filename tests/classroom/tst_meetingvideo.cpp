@@ -1,6 +1,7 @@
 #include "HvTest.h"
 
 #include "classroom/KTMeetingViewController.h"
+#include "platform/KTCaptureAccess.h"
 #include "platform/KTPlacement.h"
 #include "shell/views/KTRoundedView.h"
 #include "shell/KTBundle.h"
@@ -11,6 +12,7 @@
 #include <XYLinkSDK/XYLinkSDKVideoView.h>
 
 #include <QJsonArray>
+#include <QLabel>
 
 namespace {
 
@@ -59,7 +61,14 @@ private slots:
     {
         // The screen asks for the room state and the cups when it shows; nobody answers here.
         KTNetAPIClientManager::sharedInstance().setDefaultClientWithBaseURL(QUrl(QStringLiteral("http://127.0.0.1:9/")));
+        // Each shown screen looks at the camera and the microphone. The machine's sound server
+        // answers late under load: past the time bound an access alert would block the clicks
+        // of a later test, and a look still under way when the program ends brings it down.
+        KTCaptureAccess::setProberForTesting([](KTCaptureAccess::Device, std::function<void(KTCaptureAccess::Status)> answer) {
+            answer(KTCaptureAccess::Status::Granted);
+        });
     }
+    void cleanupTestCase() { KTCaptureAccess::setProberForTesting({}); }
     void init()
     {
         KTUserModel::sharedInstance().setPlayerId(kOwnPlayerId);
@@ -100,6 +109,53 @@ private slots:
         QTRY_COMPARE(video->width(), qRound(0.95 * m_screen->mainContainerView()->width()));
         m_screen->layoutNormalArrangement();
         QTRY_VERIFY(qAbs(video->width() * 9.0 / 16 - video->height()) <= 1.5);
+    }
+
+    // The title is as wide as the lesson's name in the font the name is drawn with, whatever
+    // the window's size and however the window got there.
+    void titleHoldsTheWholeName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QList<QSize>>("sizes");
+        const QString lesson = QStringLiteral("Lesson 501");
+        QTest::newRow("shown at 1280x800") << lesson << QList<QSize>{{1280, 800}};
+        QTest::newRow("shown small, then large") << lesson << QList<QSize>{{960, 600}, {1920, 1080}};
+        QTest::newRow("shown large, then small") << lesson << QList<QSize>{{1920, 1080}, {1000, 640}};
+        QTest::newRow("long name") << QStringLiteral("Lesson 501: Fractions and Decimals")
+                                   << QList<QSize>{{1152, 702}, {1280, 800}, {800, 500}};
+        QTest::newRow("Chinese name") << QStringLiteral("五年级数学 第三单元") << QList<QSize>{{1280, 800}, {960, 600}};
+    }
+    void titleHoldsTheWholeName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QList<QSize>, sizes);
+        delete m_screen;
+        auto lesson = std::make_shared<KTLessonModel>();
+        lesson->setName(name);
+        m_screen = KTBaseViewController::create<KTMeetingViewController>();
+        m_screen->setLessonModel(lesson);
+        m_window->hide();
+        m_window->resize(sizes.first());
+        m_screen->view()->setParent(m_window);
+        m_screen->view()->setGeometry(QRect(QPoint(0, 0), sizes.first()));
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QWidget *title = m_screen->titleContainerView();
+        QLabel *label = m_screen->lessonNameTextField();
+        for (const QSize &size : sizes) {
+            m_window->resize(size);
+            m_screen->view()->setGeometry(QRect(QPoint(0, 0), size));
+            const int titleHeight = qRound(m_screen->mainVideoContainerView()->height() * 44.0 / 738);
+            QTRY_COMPARE(title->height(), titleHeight);
+            QCOMPARE(label->font().pixelSize(), qRound(0.44 * titleHeight));
+            const int textWidth = QFontMetrics(label->font()).horizontalAdvance(name);
+            const QString where = QStringLiteral("%1x%2: text %3, label %4, title %5")
+                                      .arg(size.width()).arg(size.height()).arg(textWidth)
+                                      .arg(label->width()).arg(title->width());
+            QVERIFY2(label->width() >= textWidth, qPrintable(where));
+            QVERIFY2(qAbs(title->width() - (textWidth + 32)) <= 2, qPrintable(where));
+            QCOMPARE(label->geometry(), QRect(16, 0, title->width() - 32, title->height()));
+        }
     }
 
     void placement_data()

@@ -4,6 +4,7 @@
 #include "ManualSignalClock.h"
 #include "classroom/KTMeetingViewController.h"
 #include "classroom/KTSocketHandler.h"
+#include "platform/KTCaptureAccess.h"
 #include "shell/KTUserModel.h"
 #include "timetable/models/KTCurrentLessonModel.h"
 
@@ -58,6 +59,17 @@ class TestMeetingVisit : public QObject {
     int reports() { return fixture.rest().servedCountTo(QString::fromLatin1(KTMeetingViewController::kAttendancePath)); }
 
 private slots:
+    // The shown screen looks at the camera and the microphone; the machine's devices answer
+    // late under load, and an access alert or a look still under way at the end would then
+    // stand in the visit's way.
+    void initTestCase()
+    {
+        KTCaptureAccess::setProberForTesting([](KTCaptureAccess::Device, std::function<void(KTCaptureAccess::Status)> answer) {
+            answer(KTCaptureAccess::Status::Granted);
+        });
+    }
+    void cleanupTestCase() { KTCaptureAccess::setProberForTesting({}); }
+
     void init()
     {
         QVERIFY(fixture.start());

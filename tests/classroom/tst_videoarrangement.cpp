@@ -162,21 +162,37 @@ private slots:
         QVERIFY(r.departed.isEmpty());
     }
 
+    // Four tiles fit the strip; from the fifth on the strip is a quarter of its width wider per
+    // tile and the scroll button pages it.
     void stripCountsAndPaging_data()
     {
         QTest::addColumn<int>("tiles");
         QTest::addColumn<double>("widthFactor");
         QTest::addColumn<bool>("scrollable");
-        for (int n : {0, 1, 3, 4, 5, 12})
-            QTest::addRow("%d tiles", n) << n << (n > 3 ? n * 0.25 : 1.0) << (n >= 5);
+        QTest::newRow("no tile") << 0 << 1.0 << false;
+        QTest::newRow("1 tile") << 1 << 1.0 << false;
+        QTest::newRow("3 tiles") << 3 << 1.0 << false;
+        QTest::newRow("4 tiles") << 4 << 1.0 << false;
+        QTest::newRow("5 tiles") << 5 << 1.25 << true;
+        QTest::newRow("6 tiles") << 6 << 1.5 << true;
+        QTest::newRow("12 tiles") << 12 << 3.0 << true;
     }
     void stripCountsAndPaging()
     {
         QFETCH(int, tiles);
         QFETCH(double, widthFactor);
         QFETCH(bool, scrollable);
-        QCOMPARE(Arr::stripContentWidthFactor(tiles), widthFactor);
-        QCOMPARE(tiles >= Arr::ScrollFromTiles, scrollable);
+        // A report of the teacher and that many students puts every student on the strip.
+        Arr arrangement;
+        arrangement.setLessonCallNumbers(QStringLiteral("88001"), QString());
+        QStringList report{"t1"};
+        for (int i = 0; i < tiles; ++i)
+            report << QStringLiteral("s%1").arg(10 + i);
+        arrangement.streamsChanged(streams(report));
+        const qsizetype onStrip = arrangement.strip().size();
+        QCOMPARE(onStrip, qsizetype(tiles));
+        QCOMPARE(Arr::stripContentWidthFactor(onStrip), widthFactor);
+        QCOMPARE(onStrip >= Arr::ScrollFromTiles, scrollable);
     }
 
     // Several reports in a row: what the strip keeps, drops and inserts.

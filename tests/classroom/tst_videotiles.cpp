@@ -148,14 +148,58 @@ private slots:
         QTRY_COMPARE(tile->statusAddTextField()->font().pixelSize(), 35);
     }
 
+    // Stopped, a tile's video keeps its last picture: the video the tile shows, not another,
+    // and through new records too, since stream reports go on while the window is resized.
+    // Started again, it renders whatever record it holds by then.
+    void renderingSwitch_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("base tile") << "base";
+        QTest::newRow("main video") << "main";
+        QTest::newRow("strip tile") << "strip";
+        QTest::newRow("stage tile") << "stage";
+        QTest::newRow("teacher tile") << "teacher";
+    }
     void renderingSwitch()
     {
-        auto *tile = KTBaseView::create<KTVideoView>(record(6));
+        QFETCH(QString, kind);
+        KTVideoView *tile = nullptr;
+        if (kind == QLatin1String("base"))
+            tile = KTBaseView::create<KTVideoView>(record(6));
+        else if (kind == QLatin1String("main"))
+            tile = KTBaseView::create<KTVideoView>(KTVideoView::MainVideoView, true);
+        else if (kind == QLatin1String("strip"))
+            tile = KTBaseView::create<KTParticipantVideoView>(record(6), 1);
+        else if (kind == QLatin1String("stage"))
+            tile = KTBaseView::create<KTUpPlatformVideoView>(record(6, false, true), QStringLiteral("Algebra"));
+        else
+            tile = KTBaseView::create<KTSpeakerVideoView>();
+        tile->setModel(record(6));
         Holder holder(tile);
+        const QList<XYLinkSDKVideoView *> videos = tile->findChildren<XYLinkSDKVideoView *>();
+        QCOMPARE(videos.size(), 1);
+        XYLinkSDKVideoView *video = videos.first();
+        QVERIFY(video->isVisible());
+        QCOMPARE(video->layoutInfo(), tile->model()->layoutInfo());
+        QVERIFY(video->isRendering());
+
         tile->stopRendering();
-        QVERIFY(!tile->videoView()->isRendering());
+        QVERIFY(!video->isRendering());
+        const KTVideoModelPtr fresh = record(2, false, false, QStringLiteral("Ann Lee"));
+        tile->setModel(fresh);
+        QCOMPARE(video->layoutInfo(), fresh->layoutInfo());
+        tile->setModel(record(6));
+        QVERIFY(!video->isRendering());
+        // Stopping twice is still stopped; no second video is made behind the first.
+        tile->stopRendering();
+        QVERIFY(!video->isRendering());
+        QCOMPARE(tile->findChildren<XYLinkSDKVideoView *>(), videos);
+
         tile->startRendering();
-        QVERIFY(tile->videoView()->isRendering());
+        QVERIFY(video->isRendering());
+        QCOMPARE(video->layoutInfo(), tile->model()->layoutInfo());
+        tile->setModel(fresh);
+        QVERIFY(video->isRendering());
     }
 
     void participantLook_data()

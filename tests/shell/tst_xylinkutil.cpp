@@ -51,10 +51,33 @@ private slots:
         reset();
     }
 
+    // The application's instance is one, whichever thread asks for it first; it lives on the
+    // GUI thread, and once started it is the one the SDK reports to, so the classroom set as
+    // its delegate hears the meeting.
     void sharedInstanceIsOne()
     {
-        QCOMPARE(&XYLinkUtil::sharedInstance(), &XYLinkUtil::sharedInstance());
-        QCOMPARE(XYLinkUtil::sharedInstance().rosterRange(), (KTRange{0, 5}));
+        XYLinkUtil *fromWorker = nullptr;
+        std::unique_ptr<QThread> worker(QThread::create([&fromWorker] { fromWorker = &XYLinkUtil::sharedInstance(); }));
+        worker->start();
+        QVERIFY(worker->wait(10000));
+        XYLinkUtil &shared = XYLinkUtil::sharedInstance();
+        QCOMPARE(fromWorker, &shared);
+        QCOMPARE(shared.thread(), qApp->thread());
+        QCOMPARE(shared.rosterRange(), (KTRange{0, 5}));
+
+        FakeClassroom sharedClassroom;
+        shared.setDelegate(&sharedClassroom);
+        shared.initWithBlock({});
+        QVERIFY(flush());
+        QCOMPARE(XYLinkSDK::sharedXYLinkSDK()->delegate(), static_cast<XYLinkSDKDelegate *>(&shared));
+        deliver(roster(2, true));
+        QCOMPARE(sharedClassroom.rosters.size(), 1);
+        QVERIFY(sharedClassroom.allOnGuiThread);
+        QCOMPARE(shared.videoModelArray().size(), 2);
+        // The separate instance of the other tests hears nothing meanwhile.
+        QVERIFY(classroom->rosters.isEmpty());
+        shared.setDelegate(nullptr);
+        shared.hangup();
     }
 
     void startPassesTheSettingsAndRunsTheBlockOnce()
