@@ -18,10 +18,14 @@ class ManualSignalClock : public KTSignalTimerSource {
 public:
     std::unique_ptr<KTSignalTimer> createTimer(std::function<void()> fire) override
     {
+        std::function<void()> made;
         {
             QMutexLocker lock(&m_state->mutex);
             m_state->timerThreads.append(QThread::currentThread());
+            made = m_state->onCreate;
         }
+        if (made)
+            made();
         return std::make_unique<Timer>(m_state, std::move(fire));
     }
 
@@ -30,6 +34,14 @@ public:
     {
         QMutexLocker lock(&m_state->mutex);
         return m_state->timerThreads;
+    }
+
+    // Runs on the socket thread whenever a timer is about to be made, as a visit begins there:
+    // a test can hold that thread for a moment to order what the test's thread asks of it.
+    void setOnCreate(std::function<void()> hook)
+    {
+        QMutexLocker lock(&m_state->mutex);
+        m_state->onCreate = std::move(hook);
     }
 
     // Moves the clock on; answers how many firings fell due.
@@ -84,6 +96,7 @@ private:
         qint64 now = 0;
         QList<Timer *> timers;
         QList<QThread *> timerThreads;
+        std::function<void()> onCreate;
     };
 
     struct Timer : KTSignalTimer {

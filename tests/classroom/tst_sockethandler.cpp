@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSemaphore>
 
 using fake::SignalMessage;
 using fake::SignalServer;
@@ -99,9 +100,19 @@ private slots:
 
     void writeOrderOfOneVisit()
     {
+        // The socket's thread is held while the visit begins, so the hand-up is surely asked
+        // for before the connection opens: on a busy machine it could otherwise open first.
+        QSemaphore begun, release;
+        clock->setOnCreate([&] {
+            begun.release();
+            release.acquire();
+        });
         handler->connectServerHost(kJoin);
+        QVERIFY(begun.tryAcquire(1, 10000));
+        clock->setOnCreate({});
         // Asked for before the connection opens: held, and written after the join.
         QVERIFY(handler->sendMsgToServer(kHandUp));
+        release.release();
         QTRY_COMPARE(frames(*server, 1).size(), 3);
         QCOMPARE(frames(*server, 1), (QList<QJsonObject>{kJoin, kHandUp, kHeartbeat}));
         // A second connect during the visit changes nothing.
