@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <algorithm>
+
 KTFileDownloader *KTFileDownloader::download(const QUrl &url, const QString &targetPath, QObject *context,
                                              Completion completion)
 {
@@ -44,28 +46,52 @@ bool KTFileDownloader::isRemote(const QUrl &url)
         && !url.host().isEmpty();
 }
 
-QString KTFileDownloader::plainFileName(const QString &name)
+QString KTFileDownloader::plainFileName(const QString &name, int reservedBytes)
 {
     QString last = name;
     last.replace(QLatin1Char('\\'), QLatin1Char('/'));
     last = last.section(QLatin1Char('/'), -1);
     QString clean;
-    for (const QChar c : std::as_const(last)) {
+    for (qsizetype i = 0; i < last.size(); ++i) {
+        const QChar c = last.at(i);
         if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
             continue;
-        clean.append(c);
+        // A surrogate is kept only as half of a pair; one alone is no character of a name.
+        if (c.isHighSurrogate() && i + 1 < last.size() && last.at(i + 1).isLowSurrogate()) {
+            clean.append(c);
+            clean.append(last.at(++i));
+        } else if (!c.isSurrogate()) {
+            clean.append(c);
+        }
     }
     // No hidden files, no "." or "..".
     while (!clean.isEmpty() && (clean.front() == QLatin1Char('.') || clean.front().isSpace()))
         clean.remove(0, 1);
     clean = clean.trimmed();
-    // Most file systems take at most 255 bytes per name; keep the extension when shortening.
-    while (clean.toUtf8().size() > 255) {
-        const int dot = clean.lastIndexOf(QLatin1Char('.'));
-        const int cut = dot > 0 && clean.size() - dot <= 16 ? dot - 1 : clean.size() - 1;
-        clean.remove(cut, 1);
+    return fitFileName(clean, kMaxNameBytes - std::clamp(reservedBytes, 0, kMaxNameBytes / 2));
+}
+
+QString KTFileDownloader::fitFileName(const QString &name, int maxBytes)
+{
+    if (name.toUtf8().size() <= maxBytes)
+        return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString suffix = dot > 0 && name.size() - dot <= 16 ? name.mid(dot) : QString();
+    const QString stem = name.left(name.size() - suffix.size());
+    // One pass over the stem, counting the bytes of each character (a surrogate pair is one).
+    const qsizetype budget = maxBytes - suffix.toUtf8().size();
+    qsizetype end = 0;
+    qsizetype bytes = 0;
+    while (end < stem.size()) {
+        const char16_t unit = stem.at(end).unicode();
+        const bool pair = QChar::isHighSurrogate(unit) && end + 1 < stem.size() && stem.at(end + 1).isLowSurrogate();
+        const int size = pair ? 4 : unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+        if (bytes + size > budget)
+            break;
+        bytes += size;
+        end += pair ? 2 : 1;
     }
-    return clean;
+    return stem.left(end) + suffix;
 }
 
 QString KTFileDownloader::downloadsFolder()
@@ -91,10 +117,14 @@ void KTFileDownloader::start()
         failLater({false, {}, Failure::NotRemote, 0, QStringLiteral("not an http(s) address")});
         return;
     }
+    // The temporary name is the target's with a dot before and a unique tail after it, cut so
+    // that a target of the longest name still gets one.
     const QFileInfo target(m_targetPath);
-    m_temp = std::make_unique<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.")
-                                              + target.fileName() + QStringLiteral(".XXXXXX.part"));
-    if (!m_temp->open()) {
+    const QString tail = QStringLiteral(".XXXXXX.part");
+    const QString stem = fitFileName(target.fileName(), kMaxNameBytes - 1 - int(tail.size()));
+    m_temp = std::make_unique<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.") + stem + tail);
+    // A file opened without a name it can be given is of no use: it could never become the target.
+    if (!m_temp->open() || m_temp->fileName().isEmpty()) {
         failLater({false, {}, Failure::BadTarget, 0, m_temp->errorString()});
         return;
     }
@@ -158,9 +188,12 @@ void KTFileDownloader::onFinished()
     if (result.failure == Failure::None) {
         m_temp->close();
         // A plain rename refuses an existing target, so nothing the user has is replaced.
-        if (QFileInfo::exists(m_targetPath) || !QFile::rename(m_temp->fileName(), m_targetPath)) {
+        if (QFileInfo::exists(m_targetPath)) {
             result.failure = Failure::Exists;
             result.message = QStringLiteral("%1 exists").arg(m_targetPath);
+        } else if (!QFile::rename(m_temp->fileName(), m_targetPath)) {
+            result.failure = QFileInfo::exists(m_targetPath) ? Failure::Exists : Failure::BadTarget;
+            result.message = QStringLiteral("%1 cannot be stored").arg(m_targetPath);
         } else {
             m_temp->setAutoRemove(false);
             QFile::setPermissions(m_targetPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup

@@ -69,13 +69,14 @@ QString KTPreviewViewController::imageForFiletype(const QString &fileType)
 
 QString KTPreviewViewController::localFileName(const KTPreviewItemModel &item)
 {
-    const QString plain = KTFileDownloader::plainFileName(item.resourceFileName());
-    if (plain.isEmpty() || item.lessonResourceId() == 0)
+    const QString tag = item.lessonResourceId() == 0 ? QString() : QStringLiteral(" (%1)").arg(item.lessonResourceId());
+    // Cut with room for the tag, so the tagged name still fits the file system.
+    const QString plain = KTFileDownloader::plainFileName(item.resourceFileName(), int(tag.toUtf8().size()));
+    if (plain.isEmpty() || tag.isEmpty())
         return plain;
     const QFileInfo info(plain);
     const QString suffix = info.suffix();
     const QString stem = suffix.isEmpty() ? plain : plain.left(plain.size() - suffix.size() - 1);
-    const QString tag = QStringLiteral(" (%1)").arg(item.lessonResourceId());
     return suffix.isEmpty() ? stem + tag : stem + tag + QLatin1Char('.') + suffix;
 }
 

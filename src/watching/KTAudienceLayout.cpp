@@ -96,6 +96,8 @@ void KTAudienceViewController::layoutVideoArea(QWidget *content)
     container->setClipsChildren(true);
     KTPlacement::place(container, KTPlacement::fill(QMargins(3, 3, 3, 3)));
     m_viewMainVideoContainer = container;
+    // Full screen it is a window of its own, which the window manager may close.
+    container->installEventFilter(this);
 
     m_viewVideo = new QWidget(container);
     m_viewVideo->setObjectName(QStringLiteral("viewVideo"));
@@ -346,6 +348,18 @@ void KTAudienceViewController::frameDidChange(QObject *view)
             QStringLiteral("#btnSendMsg { background-color: rgb(255, 140, 20); border: 1px solid rgb(255, 140, 20);"
                            " border-radius: %1px; }")
                 .arg(m_btnSendMsg->height() / 2));
+    } else if (view == m_viewNoticeContainer) {
+        // The strip follows the window: the tip and the running text take its new height, and
+        // the run starts anew over its new width. The bell is placed first, as the run ends
+        // after it.
+        KTPlacement::apply(m_viewNoticeContainer);
+        m_txtNotice->setFont(KTViewStyle::systemFont(0.5 * stripHeight));
+        if (m_txtNoticeMessage) {
+            m_txtNoticeMessage->setFont(KTViewStyle::systemFont(0.5 * stripHeight));
+            m_txtNoticeMessage->adjustSize();
+        }
+        if (m_keyFrame)
+            addNoticeAnimation();
     } else if (view == m_txtNoticeMessage) {
         m_txtNoticeMessage->setFont(KTViewStyle::systemFont(0.5 * stripHeight));
         if (m_keyFrame)

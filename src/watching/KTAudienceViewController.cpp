@@ -72,7 +72,8 @@ void KTAudienceViewController::viewDidLoad()
     KTBaseViewController::viewDidLoad();
     for (QWidget *view : {static_cast<QWidget *>(m_btnSendMsg), static_cast<QWidget *>(m_btnChatRoom),
                           static_cast<QWidget *>(m_btnMember), static_cast<QWidget *>(m_txtNotice),
-                          static_cast<QWidget *>(m_txtNoticeMessage), static_cast<QWidget *>(m_txtLessonName)}) {
+                          static_cast<QWidget *>(m_txtNoticeMessage), static_cast<QWidget *>(m_txtLessonName),
+                          static_cast<QWidget *>(m_viewNoticeContainer)}) {
         if (view)
             view->installEventFilter(this);
     }
@@ -148,7 +149,8 @@ void KTAudienceViewController::leave()
     ZegoExpressEngine::destroyEngine(nullptr);
     for (QObject *view : {static_cast<QObject *>(m_btnSendMsg), static_cast<QObject *>(m_btnChatRoom),
                           static_cast<QObject *>(m_btnMember), static_cast<QObject *>(m_txtNotice),
-                          static_cast<QObject *>(m_txtNoticeMessage), static_cast<QObject *>(m_txtLessonName)}) {
+                          static_cast<QObject *>(m_txtNoticeMessage), static_cast<QObject *>(m_txtLessonName),
+                          static_cast<QObject *>(m_viewNoticeContainer)}) {
         if (view)
             view->removeEventFilter(this);
     }
@@ -163,6 +165,13 @@ bool KTAudienceViewController::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Resize)
         frameDidChange(watched);
+    // Closing the full-screen window brings the video back instead of hiding it. The window
+    // is still handling the close, so it is given back on the next turn.
+    if (event->type() == QEvent::Close && watched == m_viewMainVideoContainer && m_fullScreen) {
+        event->ignore();
+        QTimer::singleShot(0, this, [this] { setFullScreen(false); });
+        return true;
+    }
     return KTBaseViewController::eventFilter(watched, event);
 }
 

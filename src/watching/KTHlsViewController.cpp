@@ -12,6 +12,7 @@
 #include "timetable/KTLessonRouter.h"
 
 #include <QNetworkReply>
+#include <QTimer>
 
 KTBaseViewController *KTHlsViewController::makeScreen(const std::shared_ptr<KTLessonModel> &lesson)
 {
@@ -20,12 +21,24 @@ KTBaseViewController *KTHlsViewController::makeScreen(const std::shared_ptr<KTLe
     return screen;
 }
 
+namespace {
+
+KTHlsViewController::Scheduler &schedulerOverride()
+{
+    static KTHlsViewController::Scheduler scheduler;
+    return scheduler;
+}
+
+} // namespace
+
+void KTHlsViewController::setSchedulerForTesting(Scheduler scheduler)
+{
+    schedulerOverride() = std::move(scheduler);
+}
+
 KTHlsViewController::KTHlsViewController()
 {
-    m_timer = new QTimer(this);
-    m_timer->setInterval(kCheckIntervalMs);
-    connect(m_timer, &QTimer::timeout, this, &KTHlsViewController::refreshStatus);
-    m_timer->start();
+    scheduleCheck();
     // A picture stalled for a whole period means the player is stuck.
     connect(this, &KTWatchViewController::playerReplaced, this, [this] {
         m_stalledFor.invalidate();
@@ -40,9 +53,18 @@ KTHlsViewController::KTHlsViewController()
     QTimer::singleShot(0, this, &KTHlsViewController::refreshStatus);
 }
 
-void KTHlsViewController::setCheckInterval(int ms)
+void KTHlsViewController::scheduleCheck()
 {
-    m_timer->setInterval(ms);
+    auto beat = [this] {
+        if (!m_checking)
+            return;
+        scheduleCheck();
+        refreshStatus();
+    };
+    if (schedulerOverride())
+        schedulerOverride()(kCheckIntervalMs, this, std::move(beat));
+    else
+        QTimer::singleShot(kCheckIntervalMs, this, std::move(beat));
 }
 
 QUrl KTHlsViewController::playlistUrl() const
@@ -103,7 +125,7 @@ void KTHlsViewController::viewDidAppear()
 
 void KTHlsViewController::willGoBack()
 {
-    m_timer->stop();
+    m_checking = false;
     if (m_checkReply)
         m_checkReply->abort();
 }
@@ -111,7 +133,7 @@ void KTHlsViewController::willGoBack()
 void KTHlsViewController::refreshStatus()
 {
     const QUrl url = playlistUrl();
-    if (url.isEmpty() || !m_timer->isActive())
+    if (url.isEmpty() || !m_checking)
         return;
     if (m_checkReply) {
         m_tickMissed = true;
@@ -156,7 +178,7 @@ bool KTHlsViewController::playerIsStuck() const
     case QMediaPlayer::EndOfMedia:
         return true;
     case QMediaPlayer::StalledMedia:
-        return m_stalledFor.isValid() && m_stalledFor.elapsed() >= m_timer->interval();
+        return m_stalledFor.isValid() && m_stalledFor.elapsed() >= kCheckIntervalMs;
     default:
         return false;
     }

@@ -4,7 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QTimer>
+#include <functional>
 
 #include "shell/views/KTFitImageView.h"
 
@@ -23,6 +23,11 @@ public:
     static constexpr int kCheckIntervalMs = 5000;
     static constexpr int kCheckTimeoutMs = 4000;
 
+    // Where the checks get their beat: `fn` runs after `ms` unless `context` is gone by then.
+    using Scheduler = std::function<void(int ms, QObject *context, std::function<void()> fn)>;
+    // Tests set a clock they move by hand; an empty scheduler restores the event loop's timers.
+    static void setSchedulerForTesting(Scheduler scheduler);
+
     static KTBaseViewController *makeScreen(const std::shared_ptr<KTLessonModel> &lesson);
 
     // The playlist checked and played: the lesson's own "hls", else its default playlist.
@@ -30,13 +35,12 @@ public:
 
     QWidget *statusView() const { return m_statusView; }
     KTFitImageView *loadingImageView() const { return m_loadingImageView; }
-    QTimer *timer() const { return m_timer; }
+    // Whether the periodic checks run: from construction until the back button.
+    bool isChecking() const { return m_checking; }
     bool isCheckPending() const { return m_checkReply != nullptr; }
 
     // One check of the playlist; its answer is applied when it comes.
     void refreshStatus();
-    // Tests pace the checks themselves.
-    void setCheckInterval(int ms);
     void setCheckTimeout(int ms) { m_checkTimeoutMs = ms; }
 
 signals:
@@ -52,13 +56,15 @@ protected:
     void willGoBack() override;
 
 private:
+    // The next periodic check, one interval from now.
+    void scheduleCheck();
     void apply(bool live);
     // The current player cannot go on: it failed, ended, or has stalled for a whole period.
     bool playerIsStuck() const;
 
     QPointer<QWidget> m_statusView;
     QPointer<KTFitImageView> m_loadingImageView;
-    QPointer<QTimer> m_timer;
+    bool m_checking = true;
     QPointer<QNetworkReply> m_checkReply;
     bool m_tickMissed = false;
     int m_checkTimeoutMs = kCheckTimeoutMs;

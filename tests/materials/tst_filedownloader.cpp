@@ -69,6 +69,7 @@ private slots:
         QTest::newRow("nobody listening") << "refused" << int(KTFileDownloader::Failure::Network) << 0;
         QTest::newRow("local file address") << "file" << int(KTFileDownloader::Failure::NotRemote) << 0;
         QTest::newRow("ftp address") << "ftp" << int(KTFileDownloader::Failure::NotRemote) << 0;
+        QTest::newRow("target name too long") << "long" << int(KTFileDownloader::Failure::BadTarget) << 200;
     }
 
     void failuresLeaveNothing()
@@ -93,10 +94,14 @@ private slots:
             url = QUrl(QStringLiteral("http://127.0.0.1:%1/notes.pdf").arg(closed.serverPort()));
         } else if (kind == QLatin1String("file")) {
             url = QUrl::fromLocalFile(QCoreApplication::applicationFilePath());
-        } else {
+        } else if (kind == QLatin1String("ftp")) {
             url = QUrl(QStringLiteral("ftp://127.0.0.1/notes.pdf"));
         }
-        const QString target = m_dir.filePath(QStringLiteral("document.pdf"));
+        QString target = m_dir.filePath(QStringLiteral("document.pdf"));
+        if (kind == QLatin1String("long")) {
+            url = file(QStringLiteral("notes.pdf"));
+            target = m_dir.filePath(QString(KTFileDownloader::kMaxNameBytes + 1, QLatin1Char('d')));
+        }
         const auto result = run(url, target);
         QVERIFY(result);
         QVERIFY(!result->ok);
@@ -167,11 +172,62 @@ private slots:
         QCOMPARE(KTFileDownloader::plainFileName(name), plain);
     }
 
-    void longNamesKeepTheirExtension()
+    // Long names from a server: within what a file system takes, cut between characters and
+    // keeping their extension, with room left for what the caller adds; and a file of that
+    // name is stored (the temporary file beside it has a longer name of its own).
+    void longNamesAreCutAndStored_data()
     {
-        const QString plain = KTFileDownloader::plainFileName(QString(300, QChar(0x6587)) + QStringLiteral(".docx"));
-        QVERIFY(plain.toUtf8().size() <= 255);
-        QVERIFY(plain.endsWith(QStringLiteral(".docx")));
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("reserved"); // bytes the caller adds to the name
+        QTest::addColumn<QString>("extension");
+        const QString wen(QChar(0x6587));
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x93\x9A"); // four bytes, two UTF-16 units
+        QTest::newRow("80 Chinese, fits whole") << wen.repeated(80) + QStringLiteral(".docx") << 0 << ".docx";
+        QTest::newRow("80 Chinese, room for a tag") << wen.repeated(80) + QStringLiteral(".docx") << 10 << ".docx";
+        QTest::newRow("88 Chinese (269 bytes)") << wen.repeated(88) + QStringLiteral(".docx") << 0 << ".docx";
+        QTest::newRow("88 Chinese, room for a tag") << wen.repeated(88) + QStringLiteral(".docx") << 22 << ".docx";
+        QTest::newRow("200 Chinese") << wen.repeated(200) + QStringLiteral(".pptx") << 0 << ".pptx";
+        QTest::newRow("200 Chinese, no extension") << wen.repeated(200) << 0 << "";
+        QTest::newRow("300 ASCII") << QString(300, QLatin1Char('a')) + QStringLiteral(".xlsx") << 0 << ".xlsx";
+        QTest::newRow("300 ASCII, no extension") << QString(300, QLatin1Char('a')) << 0 << "";
+        QTest::newRow("emoji across the cut") << QStringLiteral("a") + emoji.repeated(70) + QStringLiteral(".pdf") << 0
+                                              << ".pdf";
+        QTest::newRow("emoji, no extension") << QStringLiteral("ab") + emoji.repeated(70) << 7 << "";
+        QTest::newRow("long extension is no extension") << wen.repeated(90) + QStringLiteral(".") + QString(20, QLatin1Char('x'))
+                                                        << 0 << "";
+    }
+
+    void longNamesAreCutAndStored()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, reserved);
+        QFETCH(QString, extension);
+        const QString plain = KTFileDownloader::plainFileName(name, reserved);
+        const int limit = 255 - reserved;
+        QVERIFY(!plain.isEmpty());
+        QVERIFY2(plain.toUtf8().size() <= limit, qPrintable(QString::number(plain.toUtf8().size())));
+        if (name.toUtf8().size() <= limit) {
+            QCOMPARE(plain, name);
+        } else {
+            // Cut no shorter than it must be: one more character would not fit.
+            QVERIFY(plain.toUtf8().size() > limit - 4);
+        }
+        // Cut between characters: the stem is a start of the name's stem, whole characters only.
+        QVERIFY(plain.endsWith(extension));
+        const QString stem = plain.left(plain.size() - extension.size());
+        QVERIFY(name.startsWith(stem));
+        QVERIFY(!stem.isEmpty() && !stem.back().isHighSurrogate());
+        QCOMPARE(QString::fromUtf8(plain.toUtf8()), plain);
+
+        const QString target = m_dir.filePath(plain);
+        const auto result = run(file(QStringLiteral("notes.pdf")), target);
+        QVERIFY(result);
+        QVERIFY2(result->ok, qPrintable(result->message));
+        QCOMPARE(result->path, target);
+        QCOMPARE(entriesOf(m_dir.path()), QStringList{plain});
+        QFile stored(target);
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.readAll(), m_school->upload().file(0, QStringLiteral("notes.pdf"))->data);
     }
 };
 

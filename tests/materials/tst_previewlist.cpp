@@ -348,6 +348,54 @@ private slots:
         }
     }
 
+    // A long name from the server is cut with room for the material's id, keeps its extension,
+    // is stored, opened, and found again on the next click.
+    void longFileNamesAreStoredAndOpened_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("extension");
+        const QString wen(QChar(0x6587));
+        QTest::newRow("80 Chinese") << wen.repeated(80) + QStringLiteral(".docx") << ".docx";
+        QTest::newRow("88 Chinese") << wen.repeated(88) + QStringLiteral(".docx") << ".docx";
+        QTest::newRow("200 Chinese") << wen.repeated(200) + QStringLiteral(".docx") << ".docx";
+        QTest::newRow("200 Chinese, no extension") << wen.repeated(200) << "";
+        QTest::newRow("300 ASCII") << QString(300, QLatin1Char('w')) + QStringLiteral(".docx") << ".docx";
+        QTest::newRow("300 ASCII, no extension") << QString(300, QLatin1Char('w')) << "";
+    }
+
+    void longFileNamesAreStoredAndOpened()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, extension);
+        auto preview = model([fileName](QJsonArray &items) {
+            setItem(items, 5, QStringLiteral("resourceFileName"), fileName);
+        });
+        const qint64 id = preview->previewList().at(5)->lessonResourceId();
+        const QString tag = QStringLiteral(" (%1)").arg(id);
+        auto list = open(preview);
+        click(list, 5);
+        QTRY_COMPARE(m_opened.size(), 1);
+        QVERIFY(m_host.toasts().isEmpty());
+        const QString stored = m_opened.first().fileName();
+        QCOMPARE(entriesOf(m_downloads), QStringList{stored});
+        QCOMPARE(contents(m_opened.first().toLocalFile()), upload().file(0, QStringLiteral("worksheet.docx"))->data);
+        QVERIFY(stored.toUtf8().size() <= 255);
+        QVERIFY(stored.endsWith(tag + extension));
+        const QString stem = stored.left(stored.size() - tag.size() - extension.size());
+        QVERIFY(fileName.startsWith(stem));
+        if ((fileName + tag).toUtf8().size() <= 255)
+            QCOMPARE(stem + extension, fileName);
+        else
+            QVERIFY(stored.toUtf8().size() > 255 - 3);
+
+        // The stored copy is what the next click opens.
+        click(list, 5);
+        QTRY_COMPARE(reports().size(), 2);
+        QCOMPARE(m_opened.size(), 2);
+        QCOMPARE(m_opened.at(1), m_opened.at(0));
+        QCOMPARE(fetches(QStringLiteral("worksheet.docx")).size(), 1);
+    }
+
     void twoMaterialsOfOneNameStayApart()
     {
         auto list = open(model([this](QJsonArray &items) {

@@ -44,6 +44,13 @@ class TestViewers : public QObject {
     std::unique_ptr<fake::FakeSchool> m_school;
     MainWindowHost m_host;
     QTemporaryDir m_dir;
+    bool m_webEngineAtStart = true; // any of it in the process before the first test
+
+    static bool webEngineMapped()
+    {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return !maps.open(QIODevice::ReadOnly) || maps.readAll().contains("libQt6WebEngineCore");
+    }
 
     QUrl served(const QString &name) const
     {
@@ -87,6 +94,8 @@ private slots:
         m_school = std::make_unique<fake::FakeSchool>();
         QVERIFY(m_school->start());
         QVERIFY(m_host.start());
+        // Taken here, before any test, so that it holds whichever tests run and in what order.
+        m_webEngineAtStart = webEngineMapped() || KTWebView::isLoaded();
     }
 
     void cleanupTestCase() { m_host.stop(); }
@@ -99,13 +108,17 @@ private slots:
 
     void cleanup() { m_host.popToRoot(); }
 
-    // Runs first: nothing of the web engine is in the process before a web page is shown.
+    // Nothing of the web engine is in the process before a web page is shown; the first page
+    // brings it.
     void webEngineWaitsForTheFirstPage()
     {
-        QFile maps(QStringLiteral("/proc/self/maps"));
-        QVERIFY(maps.open(QIODevice::ReadOnly));
-        QVERIFY(!maps.readAll().contains("libQt6WebEngineCore"));
-        QVERIFY(!KTWebView::isLoaded());
+        QVERIFY(!m_webEngineAtStart);
+        auto *viewer = KTBaseViewController::create<KTPreviewH5ViewController>(served(QStringLiteral("reading.html")),
+                                                                               QStringLiteral("拓展阅读"));
+        m_host.push(viewer);
+        QVERIFY(viewer->webView());
+        QVERIFY(KTWebView::isLoaded());
+        QVERIFY(webEngineMapped());
     }
 
     void pictureFitsTheArea_data()

@@ -397,6 +397,45 @@ private slots:
         QCOMPARE(container->geometry(), screen->viewMainVideoContainer()->parentWidget()->rect().marginsRemoved({3, 3, 3, 3}));
     }
 
+    // The full-screen window closed by the window manager (or by the widget's own close)
+    // brings the video back to its place, with the title strip and the button to go full
+    // screen again.
+    void closingTheFullScreenWindowReturnsTheVideo_data()
+    {
+        QTest::addColumn<bool>("byWindowManager");
+        QTest::newRow("close of the widget") << false;
+        QTest::newRow("close event to its window") << true;
+    }
+    void closingTheFullScreenWindowReturnsTheVideo()
+    {
+        QFETCH(bool, byWindowManager);
+        KTAudienceViewController *screen = openSettled();
+        QWidget *container = screen->viewMainVideoContainer();
+        const QRect windowed = container->geometry();
+        for (int round = 0; round < 2; ++round) {
+            QTest::mouseClick(screen->btnFullScreen(), Qt::LeftButton);
+            QVERIFY(screen->isFullScreen());
+            QTRY_VERIFY(container->isVisible() && container->windowHandle());
+            if (byWindowManager) {
+                QCloseEvent close;
+                QCoreApplication::sendEvent(container->windowHandle(), &close);
+            } else {
+                container->close();
+            }
+            QTRY_VERIFY(!screen->isFullScreen());
+            QVERIFY(!container->isWindow());
+            QCOMPARE(container->parentWidget()->objectName(), QStringLiteral("videoFrame"));
+            QCOMPARE(container->geometry(), windowed);
+            QVERIFY(container->isVisible());
+            QVERIFY(screen->viewVideo()->isVisible());
+            QCOMPARE(zs::playingView(kRoom), screen->viewVideo());
+            QVERIFY(screen->viewTitleContainer()->isVisible());
+            QVERIFY(screen->btnFullScreen()->isVisible());
+            QCOMPARE(screen->btnFullScreen()->imageName(), QStringLiteral("icon_fullscreen_normal"));
+            QVERIFY(m_host.window->mainWindow()->isVisible());
+        }
+    }
+
     void backLeavesTheRoomAfterThePop()
     {
         QPointer<KTAudienceViewController> screen = openSettled();
@@ -428,26 +467,56 @@ private slots:
     }
 
     // Sizes follow the window; the notice text runs from the strip's right edge to just
-    // after the tip.
+    // after the tip, in a font of half the strip's height, and a resized window restarts the
+    // run over the strip's new width with the new font.
     void layoutScalesWithTheWindow()
     {
         KTAudienceViewController *screen = openSettled();
-        QWidget *panel = screen->viewIMChat()->parentWidget()->parentWidget();
-        const QSize content = screen->contentView()->size();
-        QCOMPARE(panel->width(), qRound(0.208333 * content.width()));
-        QCOMPARE(panel->height(), qRound(0.586667 * content.height()));
-        QCOMPARE(screen->btnBack()->height(), qRound(0.05 * content.height()));
-        QCOMPARE(screen->btnFullScreen()->geometry().right() + 1 + 15, screen->viewMainVideoContainer()->width());
+        QWidget *window = m_host.window->mainWindow();
+        const QSize original = window->size();
+        const auto checkLayout = [screen] {
+            QWidget *panel = screen->viewIMChat()->parentWidget()->parentWidget();
+            const QSize content = screen->contentView()->size();
+            QCOMPARE(panel->width(), qRound(0.208333 * content.width()));
+            QCOMPARE(panel->height(), qRound(0.586667 * content.height()));
+            QCOMPARE(screen->btnBack()->height(), qRound(0.05 * content.height()));
+            QCOMPARE(screen->btnFullScreen()->geometry().right() + 1 + 15, screen->viewMainVideoContainer()->width());
 
-        QPropertyAnimation *notice = screen->keyFrame();
-        QVERIFY(notice);
-        QCOMPARE(notice->state(), QAbstractAnimation::Running);
-        QCOMPARE(notice->duration(), 7000);
-        QCOMPARE(notice->loopCount(), -1);
-        const QWidget *strip = screen->viewNoticeContainer();
-        QCOMPARE(notice->startValue().toPoint().x(), strip->width());
-        const int tipWidth = qRound(QFontMetricsF(screen->txtNotice()->font()).horizontalAdvance(screen->txtNotice()->text()));
-        QVERIFY(qAbs(notice->endValue().toPoint().x() - (7 + screen->viewBell()->width() + tipWidth)) <= 1);
+            QPropertyAnimation *notice = screen->keyFrame();
+            QVERIFY(notice);
+            QCOMPARE(notice->targetObject(), screen->txtNoticeMessage());
+            QCOMPARE(notice->state(), QAbstractAnimation::Running);
+            QCOMPARE(notice->duration(), 7000);
+            QCOMPARE(notice->loopCount(), -1);
+            const QWidget *strip = screen->viewNoticeContainer();
+            const int fontPixels = qRound(0.5 * strip->height());
+            QCOMPARE(screen->txtNotice()->font().pixelSize(), fontPixels);
+            QCOMPARE(screen->txtNoticeMessage()->font().pixelSize(), fontPixels);
+            QCOMPARE(screen->txtNoticeMessage()->size(), screen->txtNoticeMessage()->sizeHint());
+            QCOMPARE(notice->startValue().toPoint().x(), strip->width());
+            const int tipWidth =
+                qRound(QFontMetricsF(screen->txtNotice()->font()).horizontalAdvance(screen->txtNotice()->text()));
+            QVERIFY(qAbs(notice->endValue().toPoint().x() - (7 + screen->viewBell()->width() + tipWidth)) <= 1);
+            // Centred in the strip, and running inside the strip's height.
+            const int y = notice->startValue().toPoint().y();
+            QCOMPARE(notice->endValue().toPoint().y(), y);
+            QVERIFY(qAbs(y + screen->txtNoticeMessage()->height() / 2 - strip->height() / 2) <= 1);
+        };
+        checkLayout();
+        if (QTest::currentTestFailed())
+            return;
+
+        const int stripWidth = screen->viewNoticeContainer()->width();
+        const int fontPixels = screen->txtNoticeMessage()->font().pixelSize();
+        window->resize(original * 1.5);
+        QTRY_VERIFY(screen->viewNoticeContainer()->width() > stripWidth * 1.3);
+        QVERIFY(screen->txtNoticeMessage()->font().pixelSize() > fontPixels);
+        checkLayout();
+
+        window->resize(original);
+        QTRY_COMPARE(screen->viewNoticeContainer()->width(), stripWidth);
+        QCOMPARE(screen->txtNoticeMessage()->font().pixelSize(), fontPixels);
+        checkLayout();
     }
 };
 

@@ -8,16 +8,52 @@
 #include "watching/KTHlsViewController.h"
 
 #include <QSignalSpy>
+#include <map>
 
 using namespace fake::seed;
 
+namespace {
+
+// The checks' clock, moved by hand: what falls due runs on advance(), in order of time.
+class ManualCheckClock {
+public:
+    ManualCheckClock()
+    {
+        KTHlsViewController::setSchedulerForTesting([this](int ms, QObject *context, std::function<void()> fn) {
+            m_pending.emplace(m_now + ms, std::make_pair(QPointer<QObject>(context), std::move(fn)));
+        });
+    }
+    ~ManualCheckClock() { KTHlsViewController::setSchedulerForTesting({}); }
+
+    void advance(qint64 ms)
+    {
+        const qint64 until = m_now + ms;
+        // Kept in order of time (and of scheduling among equals); a beat may schedule the next.
+        while (!m_pending.empty() && m_pending.begin()->first <= until) {
+            auto [due, pending] = *m_pending.begin();
+            m_pending.erase(m_pending.begin());
+            m_now = due;
+            if (pending.first)
+                pending.second();
+        }
+        m_now = until;
+    }
+
+private:
+    std::multimap<qint64, std::pair<QPointer<QObject>, std::function<void()>>> m_pending;
+    qint64 m_now = 0;
+};
+
+} // namespace
+
 // The HLS screen against the demo school's streaming server. Tests pace the checks themselves:
-// the periodic timer is set far out, and each check is asked for and waited for.
+// the checks' clock moves only when a test moves it, and each check is asked for and waited for.
 class TestHls : public QObject {
     Q_OBJECT
 
     SchoolFixture m_fixture;
     MainWindowHost m_host;
+    ManualCheckClock m_clock;
 
     std::shared_ptr<KTLessonModel> lesson(qint64 id, const QString &hls)
     {
@@ -34,7 +70,6 @@ class TestHls : public QObject {
     KTHlsViewController *open(const std::shared_ptr<KTLessonModel> &l, bool *firstLive = nullptr)
     {
         auto *screen = static_cast<KTHlsViewController *>(KTHlsViewController::makeScreen(l));
-        screen->setCheckInterval(3600 * 1000);
         QSignalSpy applied(screen, &KTHlsViewController::statusApplied);
         m_host.push(screen);
         if (!screen->playlistUrl().isEmpty()) {
@@ -168,9 +203,10 @@ private slots:
     {
         auto *screen = KTBaseViewController::create<KTHlsViewController>();
         std::unique_ptr<KTHlsViewController> owner(screen);
-        QVERIFY(screen->timer()->isActive());
-        QCOMPARE(screen->timer()->interval(), 5000);
+        QVERIFY(screen->isChecking());
         QVERIFY(hvtest::waitPastTimers(0));
+        QVERIFY(!screen->isCheckPending());
+        m_clock.advance(5000);
         QVERIFY(!screen->isCheckPending());
         screen->refreshStatus();
         QVERIFY(!screen->isCheckPending());
@@ -199,6 +235,41 @@ private slots:
         QCOMPARE(screen->playersMade(), made + 1);
     }
 
+    // After the first check at once, the playlist is checked again every 5 s, whatever each
+    // answer was, until the back button.
+    void thePlaylistIsCheckedEveryFiveSeconds()
+    {
+        KTHlsViewController *screen = open(ownHlsLesson());
+        fake::Lesson *seeded = m_fixture.school->lesson(kLessonRunningOwnHls);
+        QSignalSpy applied(screen, &KTHlsViewController::statusApplied);
+        const QList<bool> answers{false, true, true};
+        for (int period = 0; period < answers.size(); ++period) {
+            seeded->ownStreamLive = answers.at(period);
+            m_clock.advance(4999);
+            QVERIFY(!screen->isCheckPending());
+            m_clock.advance(1);
+            QVERIFY(screen->isCheckPending());
+            QTRY_COMPARE(applied.size(), period + 1);
+            QCOMPARE(applied.last().first().toBool(), answers.at(period));
+            QCOMPARE(screen->statusView()->isVisible(), !answers.at(period));
+        }
+
+        // Two periods passing at once: the second falls due while the first check is out, and
+        // runs after it.
+        m_clock.advance(2 * 5000);
+        QVERIFY(screen->isCheckPending());
+        QTRY_COMPARE(applied.size(), 5);
+        QVERIFY(hvtest::waitPastTimers(0));
+        QVERIFY(!screen->isCheckPending());
+        QCOMPARE(applied.size(), 5);
+
+        screen->e__back();
+        QVERIFY(!screen->isChecking());
+        m_clock.advance(3 * 5000);
+        QVERIFY(!screen->isCheckPending());
+        QCOMPARE(applied.size(), 5);
+    }
+
     void reportsOnceAndBackStopsTheChecks()
     {
         KTHlsViewController *screen = open(ownHlsLesson());
@@ -211,7 +282,7 @@ private slots:
 
         QPointer<KTHlsViewController> guard(screen);
         QTest::mouseClick(screen->backButton(), Qt::LeftButton);
-        QVERIFY(!screen->timer()->isActive());
+        QVERIFY(!screen->isChecking());
         screen->refreshStatus();
         QVERIFY(!screen->isCheckPending());
         QTRY_VERIFY(!guard);
