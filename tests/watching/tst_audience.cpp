@@ -110,7 +110,12 @@ private slots:
 
     void joinsTheRoomReportsAndPlays()
     {
-        KTAudienceViewController *screen = open(lesson());
+        auto *screen = static_cast<KTAudienceViewController *>(KTAudienceViewController::initWithModel(lesson()));
+        m_host.stack()->pushViewController(screen);
+        // The loading picture shows until the first frame; checked before the event loop runs,
+        // since the local stream's first frame may come while the push is still animating.
+        QVERIFY(!screen->viewLoading()->isHidden());
+        QTRY_VERIFY(!m_host.stack()->isAnimating());
         QTRY_COMPARE(m_fixture.sent(QStringLiteral(".*/learningLesson/saveLessonObserver")).size(), 1);
         const QJsonObject body = SchoolFixture::body(m_fixture.sent(QStringLiteral(".*/saveLessonObserver")).first());
         QVERIFY(body.value(QStringLiteral("lessonId")).isDouble());
@@ -128,7 +133,6 @@ private slots:
                  (QVariantList{kRoom, QString::number(m_fixture.school->student().id), nickname(), true}));
 
         // The stream of the demo school plays into the video view and the loading picture goes.
-        QVERIFY(screen->viewLoading()->isVisible());
         QTRY_VERIFY(zs::playingStreams().contains(kRoom));
         QCOMPARE(zs::playingView(kRoom), screen->viewVideo());
         const QVariantList play = zs::recordedCalls(QStringLiteral("startPlayingStream")).first().arguments;
