@@ -18,8 +18,8 @@ public:
         qint64 tileCount = 0; // the number the player's tiles show now
     };
 
-    // Adds `count` cups of `playerId`. The member list links player and account; the student's
-    // own player id is known without it.
+    // Adds `count` cups of `playerId`; a total stops at the ends of qint64. The member list links
+    // player and account; the student's own player id is known without it.
     static Award award(QList<std::shared_ptr<KTCupRecordModel>> &records, QHash<qint64, qint64> &unmatched,
                        const QList<std::shared_ptr<KTUserListModel>> &members, qint64 ownPlayerId,
                        qint64 ownUserId, qint64 playerId, qint64 count);

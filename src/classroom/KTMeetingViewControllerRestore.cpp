@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <QtNumeric>
 
 #include <limits>
 
@@ -44,12 +45,24 @@ bool isTrue(const QJsonValue &value)
     return value.isBool() ? value.toBool() : toInt64(value) != 0;
 }
 
-// Whole seconds from `start` to `now`; an unreadable start lies infinitely far back.
-qint64 secondsSince(const QDateTime &start, const QDateTime &now)
+// Whole seconds left of a span of `duration` seconds that began at `start`: the exact time left
+// cut toward zero, so a span with under a second left has none. An unreadable start lies
+// infinitely far back. Worked in milliseconds that stop at the ends of qint64, so no server
+// value can overflow.
+qint64 secondsLeft(qint64 duration, const QDateTime &start, const QDateTime &now)
 {
     if (!start.isValid())
-        return std::numeric_limits<qint64>::max() / 2;
-    return start.msecsTo(now) / 1000;
+        return 0;
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    constexpr qint64 least = std::numeric_limits<qint64>::min();
+    qint64 durationMs = 0;
+    if (qMulOverflow(duration, qint64(1000), &durationMs))
+        durationMs = duration > 0 ? most : least;
+    const qint64 elapsedMs = start.msecsTo(now);
+    qint64 leftMs = 0;
+    if (qSubOverflow(durationMs, elapsedMs, &leftMs))
+        leftMs = elapsedMs < 0 ? most : least;
+    return leftMs / 1000;
 }
 
 } // namespace
@@ -126,7 +139,7 @@ void KTMeetingViewController::restoreRoomState(const QJsonObject &data, RoomStat
         qint64 left = 0;
         if (limit >= 1) {
             const QDateTime start = getLocalDateFromUTCDate(record.value(QStringLiteral("createTime")).toString());
-            left = qMax<qint64>(0, limit - secondsSince(start, now()));
+            left = qMax<qint64>(0, secondsLeft(limit, start, now()));
         }
         model->setTime(left);
         if (model->count() > 0 && model->questionid() > 0 && model->lessonid() > 0
@@ -153,7 +166,7 @@ void KTMeetingViewController::restoreRoomState(const QJsonObject &data, RoomStat
     case Rest: {
         const QJsonObject rest = data.value(QStringLiteral("takeRestRecordDO")).toObject();
         const QDateTime start = getLocalDateFromUTCDate(rest.value(QStringLiteral("createTime")).toString());
-        const qint64 left = toInt64(rest.value(QStringLiteral("restDuration"))) - secondsSince(start, now());
+        const qint64 left = secondsLeft(toInt64(rest.value(QStringLiteral("restDuration"))), start, now());
         if (left > 0)
             restoreRestCountdown(left, use);
         break;

@@ -1,6 +1,7 @@
 #include "KTHomeworkSaveFlow.h"
 
 #include "KTHomeworkAnswer.h"
+#include "platform/KTJsonValue.h"
 #include "shell/KTNetAPIClientManager.h"
 #include "shell/KTUserModel.h"
 
@@ -210,7 +211,7 @@ void KTHomeworkSaveFlow::sendAnswer()
         QString::fromLatin1(update ? kUpdatePath : kInsertPath), body,
         [this](const QJsonValue &data) {
             m_unrefreshedSerial = m_serial;
-            emit answerSaved(m_serial, data.toObject().value(QStringLiteral("correctStatus")).toVariant().toLongLong());
+            emit answerSaved(m_serial, KTJsonValue::toInt64(data.toObject().value(QStringLiteral("correctStatus"))));
             refresh();
         },
         [this](int, const QString &, const KTError &error) { fail(Step::Save, error); }, nullptr, this);

@@ -8,7 +8,6 @@
 #include <QMutex>
 #include <QVariantMap>
 
-#include <cmath>
 #include <limits>
 
 namespace {
@@ -71,43 +70,13 @@ Registry &registry()
 
 // Conversions of the JSON scalars. Each answers false when the value has no sensible reading.
 
-bool toInt64(const QJsonValue &v, qint64 *out)
+template<class T>
+bool toInteger(const QJsonValue &v, T *out)
 {
-    switch (v.type()) {
-    case QJsonValue::Double: {
-        constexpr qint64 sentinel = std::numeric_limits<qint64>::min();
-        const qint64 exact = v.toInteger(sentinel);
-        if (exact != sentinel) {
-            *out = exact;
-            return true;
-        }
-        const double d = v.toDouble();
-        // 2^63 as a double; anything at or beyond it does not fit.
-        if (!std::isfinite(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0)
-            return false;
-        *out = static_cast<qint64>(d);
-        return true;
-    }
-    case QJsonValue::String: {
-        const QString s = v.toString().trimmed();
-        bool ok = false;
-        const qint64 n = s.toLongLong(&ok);
-        if (ok) {
-            *out = n;
-            return true;
-        }
-        const double d = s.toDouble(&ok);
-        if (!ok || !std::isfinite(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0)
-            return false;
-        *out = static_cast<qint64>(d);
-        return true;
-    }
-    case QJsonValue::Bool:
-        *out = v.toBool() ? 1 : 0;
-        return true;
-    default:
-        return false;
-    }
+    const std::optional<T> n = KTJsonValue::readInteger<T>(v);
+    if (n)
+        *out = *n;
+    return n.has_value();
 }
 
 bool toDouble(const QJsonValue &v, double *out)
@@ -210,12 +179,13 @@ bool toList(const QJsonValue &v, QList<T> *out, Convert convert)
     return true;
 }
 
-bool toInt32(const QJsonValue &v, int *out)
+template<class T>
+bool convertInteger(const QJsonValue &v, QVariant *out)
 {
-    qint64 n = 0;
-    if (!toInt64(v, &n) || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+    T n = 0;
+    if (!toInteger(v, &n))
         return false;
-    *out = static_cast<int>(n);
+    *out = QVariant::fromValue(n);
     return true;
 }
 
@@ -224,34 +194,14 @@ bool convertValue(const Conversion &c, const QJsonValue &v, QVariant *out)
     switch (c.kind) {
     case Kind::Unsupported:
         return false;
-    case Kind::Int64: {
-        qint64 n = 0;
-        if (!toInt64(v, &n))
-            return false;
-        *out = QVariant::fromValue(n);
-        return true;
-    }
-    case Kind::Int32: {
-        int n = 0;
-        if (!toInt32(v, &n))
-            return false;
-        *out = QVariant::fromValue(n);
-        return true;
-    }
-    case Kind::UInt32: {
-        qint64 n = 0;
-        if (!toInt64(v, &n) || n < 0 || n > std::numeric_limits<uint>::max())
-            return false;
-        *out = QVariant::fromValue(static_cast<uint>(n));
-        return true;
-    }
-    case Kind::UInt64: {
-        qint64 n = 0;
-        if (!toInt64(v, &n) || n < 0)
-            return false;
-        *out = QVariant::fromValue(static_cast<quint64>(n));
-        return true;
-    }
+    case Kind::Int64:
+        return convertInteger<qint64>(v, out);
+    case Kind::Int32:
+        return convertInteger<int>(v, out);
+    case Kind::UInt32:
+        return convertInteger<uint>(v, out);
+    case Kind::UInt64:
+        return convertInteger<quint64>(v, out);
     case Kind::Double: {
         double d = 0;
         if (!toDouble(v, &d))
@@ -282,14 +232,14 @@ bool convertValue(const Conversion &c, const QJsonValue &v, QVariant *out)
     }
     case Kind::Int64List: {
         QList<qint64> list;
-        if (!toList(v, &list, toInt64))
+        if (!toList(v, &list, toInteger<qint64>))
             return false;
         *out = QVariant::fromValue(list);
         return true;
     }
     case Kind::Int32List: {
         QList<int> list;
-        if (!toList(v, &list, toInt32))
+        if (!toList(v, &list, toInteger<int>))
             return false;
         *out = QVariant::fromValue(list);
         return true;

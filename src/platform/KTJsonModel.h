@@ -48,7 +48,8 @@
 //
 // Field types and what they accept:
 //   qint64, int, uint, quint64  a number (fractions truncated), a text of a number ("123",
-//                               "12.5"), a boolean (0/1). Out of range: not converted.
+//                               "12.5", " 7 "), a boolean (0/1); read by KTJsonValue::readInteger.
+//                               Out of range: the nearest end of the type's range.
 //   double                      a number, a text of a number, a boolean
 //   bool                        a boolean, a number (non-zero is true), "true"/"false",
 //                               "yes"/"no" (any case) or a text of a number

@@ -51,6 +51,22 @@ KTAlertViewController::KTAlertViewController(const QString &title, const QString
     subTitleTextField()->setText(subTitle);
 }
 
+KTAlertViewController::~KTAlertViewController()
+{
+    // Views are built on first use but find their parents only in the layout, which an alert
+    // that was never presented (no window) has not had; nothing else would delete them. Each
+    // pointer is read anew, as deleting the card deletes whatever it already holds.
+    const auto deleteUnplaced = [](QWidget *view) {
+        if (view && !view->parentWidget())
+            delete view;
+    };
+    deleteUnplaced(m_titleTextField);
+    deleteUnplaced(m_subTitleTextField);
+    deleteUnplaced(m_confirmButton);
+    deleteUnplaced(m_cancelButton);
+    deleteUnplaced(m_containerView);
+}
+
 QWidget *KTAlertViewController::containerView()
 {
     if (!m_containerView)

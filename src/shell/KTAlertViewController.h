@@ -24,6 +24,7 @@ class KTAlertViewController : public KTBaseViewController, public KTPresentation
     Q_OBJECT
 public:
     KTAlertViewController(const QString &title, const QString &subTitle, unsigned type);
+    ~KTAlertViewController() override;
 
     unsigned type() const { return m_type; }
     void setType(unsigned type) { m_type = type; }

@@ -2,6 +2,7 @@
 
 #include "KTCalendar.h"
 #include "KTDatePickerModel.h"
+#include "platform/KTJsonValue.h"
 #include "platform/KTPlacement.h"
 #include "platform/KTSettings.h"
 #include "shell/KTNetAPIClientManager.h"
@@ -155,7 +156,7 @@ void KTDatePickerItem::p__setTip(const QDateTime &date)
             if (!guard || !guard->m_model || guard->m_model->date() != date)
                 return;
             const QJsonValue total = data.toObject().value(QLatin1String("total"));
-            const qint64 count = total.isString() ? total.toString().toLongLong() : qint64(total.toDouble());
+            const qint64 count = KTJsonValue::toInt64(total);
             guard->tipView()->setVisible(count != 0);
         },
         nullptr, nullptr, this);

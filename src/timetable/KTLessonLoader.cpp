@@ -1,5 +1,6 @@
 #include "KTLessonLoader.h"
 
+#include "platform/KTJsonValue.h"
 #include "platform/KTSettings.h"
 #include "shell/KTNetAPIClientManager.h"
 #include "shell/KTUserModel.h"
@@ -77,21 +78,10 @@ QVariantMap KTLessonLoader::lessonQuery(const DayBounds &bounds)
 
 bool KTLessonLoader::readId(const QJsonValue &value, qint64 *id)
 {
-    if (value.isDouble()) {
-        const double d = value.toDouble();
-        if (d != d || d < -9.0e18 || d > 9.0e18)
-            return false;
-        *id = value.toInteger(qint64(d));
-        return true;
-    }
-    if (value.isString()) {
-        bool ok = false;
-        const qint64 v = value.toString().trimmed().toLongLong(&ok);
-        if (ok)
-            *id = v;
-        return ok;
-    }
-    return false;
+    const std::optional<qint64> n = KTJsonValue::readInteger<qint64>(value);
+    if (n)
+        *id = *n;
+    return n.has_value();
 }
 
 bool KTLessonLoader::isCurrent(const std::shared_ptr<Load> &load) const

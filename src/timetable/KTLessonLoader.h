@@ -49,7 +49,8 @@ public:
     static QString lessonsPath();
     // The lesson query's parameters for one day.
     static QVariantMap lessonQuery(const DayBounds &bounds);
-    // An id sent as a number or as a text of digits; false when it is neither.
+    // An id sent as a number or as a text of one (KTJsonValue::readInteger); false when it is
+    // neither.
     static bool readId(const QJsonValue &value, qint64 *id);
 
     // Loads the lessons of the day that contains `date`; supersedes any load still running.

@@ -5,6 +5,8 @@
 
 #include <QJsonDocument>
 
+#include <limits>
+
 namespace {
 
 QJsonObject object(const char *json)
@@ -132,6 +134,19 @@ private slots:
         QTest::newRow("numbers and text") << QJsonValue(QJsonArray{object(R"({"cupCount":3,"userId":5001})"),
                                                                    object(R"({"cupCount":"2","userId":"5002"})")})
                                           << QList<qint64>{5001, 5002} << QList<qint64>{3, 2};
+        QTest::newRow("texts with a zero fraction")
+            << QJsonValue(QJsonArray{object(R"({"cupCount":"3.0","userId":" 5001 "})"),
+                                     object(R"({"cupCount":2.0,"userId":5002.0})")})
+            << QList<qint64>{5001, 5002} << QList<qint64>{3, 2};
+        QTest::newRow("beyond the range")
+            << QJsonValue(QJsonArray{object(R"({"cupCount":1e30,"userId":"99999999999999999999"})"),
+                                     object(R"({"cupCount":"-1e30","userId":-1e30})")})
+            << QList<qint64>{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()}
+            << QList<qint64>{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
+        QTest::newRow("wrong types stay 0")
+            << QJsonValue(QJsonArray{object(R"({"cupCount":"three","userId":{"id":5001}})"),
+                                     object(R"({"cupCount":[3],"userId":"abc"})")})
+            << QList<qint64>{0, 0} << QList<qint64>{0, 0};
         QTest::newRow("missing keys stay 0") << QJsonValue(QJsonArray{object(R"({"userId":5003})"), object("{}")})
                                              << QList<qint64>{5003, 0} << QList<qint64>{0, 0};
         QTest::newRow("snake_case keys are not read")

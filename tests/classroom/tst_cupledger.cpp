@@ -1,6 +1,8 @@
 #include "HvTest.h"
 #include "classroom/KTCupLedger.h"
 
+#include <limits>
+
 namespace {
 
 using Records = QList<std::shared_ptr<KTCupRecordModel>>;
@@ -73,6 +75,15 @@ private slots:
             << Entries{{7, 5}};
         QTest::newRow("missing count changes no number")
             << Entries{{8, 3}} << roster << qint64(80) << qint64(0) << true << qint64(8) << qint64(3) << Entries{{8, 3}};
+        // Totals stop at the ends of their type instead of wrapping round.
+        constexpr qint64 most = std::numeric_limits<qint64>::max();
+        constexpr qint64 least = std::numeric_limits<qint64>::min();
+        QTest::newRow("cups beyond the limit")
+            << Entries{{8, 3}} << roster << qint64(80) << most << true << qint64(8) << most << Entries{{8, most}};
+        QTest::newRow("cups taken beyond the limit")
+            << Entries{{8, -3}} << roster << qint64(80) << least << true << qint64(8) << least << Entries{{8, least}};
+        QTest::newRow("first cup beyond the limit")
+            << Entries{} << roster << qint64(90) << most << true << qint64(9) << most << Entries{{9, most}};
         // Strangers are counted per player, never under one shared account 0.
         QTest::newRow("player not in the member list")
             << Entries{{0, 4}} << roster << qint64(55) << qint64(2) << false << qint64(0) << qint64(2)
@@ -107,6 +118,10 @@ private slots:
         QCOMPARE(KTCupLedger::award(list, unmatched, roster, 70, 7, 55, 2).tileCount, 2);
         QCOMPARE(KTCupLedger::award(list, unmatched, roster, 70, 7, 66, 1).tileCount, 1);
         QCOMPARE(KTCupLedger::award(list, unmatched, roster, 70, 7, 55, 3).tileCount, 5);
+        // A stranger's total stops at the top too, and stays there.
+        constexpr qint64 most = std::numeric_limits<qint64>::max();
+        QCOMPARE(KTCupLedger::award(list, unmatched, roster, 70, 7, 55, most).tileCount, most);
+        QCOMPARE(KTCupLedger::award(list, unmatched, roster, 70, 7, 55, 1).tileCount, most);
         QVERIFY(list.isEmpty());
         // Without a player id of its own, the student is matched only through the member list.
         QVERIFY(!KTCupLedger::award(list, unmatched, {}, 0, 7, 0, 1).known);

@@ -321,6 +321,54 @@ private slots:
             QCOMPARE(screen->quiz->optionids().size(), screen->quiz->count());
     }
 
+    // The time left is the exact time, in milliseconds, cut to whole seconds only at the end: a
+    // quiz or a rest with under a second left is over. Extreme durations stop at the ends of
+    // the range instead of wrapping round.
+    void restoreTimeLeft_data()
+    {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<int>("laterMs"); // now is kNow plus this
+        QTest::addColumn<QStringList>("calls");
+        const auto quiz = [](int limit) {
+            return QStringLiteral("{'status':1,'startQuestionRecord':{'questionId':7,'lessonId':8,"
+                                  "'createTime':'2026-03-02T09:59:35+0800','question':{'type':0,"
+                                  "'optionList':[{'id':11}],'limitTime':%1}}}").arg(limit);
+        };
+        const auto rest = [](const char *created, const char *duration) {
+            return QStringLiteral("{'status':4,'takeRestRecordDO':{'createTime':'%1','restDuration':%2}}")
+                .arg(QLatin1String(created), QLatin1String(duration));
+        };
+        QTest::newRow("quiz, 0.6 s left") << quiz(26) << 400 << QStringList{};
+        QTest::newRow("quiz, 1.6 s left") << quiz(27) << 400 << QStringList{"quiz 30001 1 1"};
+        QTest::newRow("quiz, exactly 1 s left") << quiz(26) << 0 << QStringList{"quiz 30001 1 1"};
+        QTest::newRow("rest, 0.6 s left") << rest("2026-03-02T09:59:00+0800", "61") << 400 << QStringList{};
+        QTest::newRow("rest, 20.6 s left") << rest("2026-03-02T09:59:00+0800", "81") << 400
+                                           << QStringList{"countdown 20"};
+        QTest::newRow("rest, duration as text with a fraction")
+            << rest("2026-03-02T09:59:00+0800", "'80.0'") << 0 << QStringList{"countdown 20"};
+        QTest::newRow("rest, smallest duration") << rest("2026-03-02T09:59:00+0800", "'-9223372036854775808'") << 0
+                                                 << QStringList{};
+        QTest::newRow("rest, -1e30") << rest("2026-03-02T09:59:00+0800", "-1e30") << 0 << QStringList{};
+        QTest::newRow("rest, smallest duration, unreadable start")
+            << rest("yesterday", "'-9223372036854775808'") << 0 << QStringList{};
+        QTest::newRow("rest, largest duration, unreadable start")
+            << rest("yesterday", "9223372036854775807") << 0 << QStringList{};
+        // Milliseconds stop at the top of qint64: 9223372036854775807 ms.
+        QTest::newRow("rest, largest duration, started in the future")
+            << rest("2099-01-01T00:00:00+0800", "9223372036854775807") << 0
+            << QStringList{"countdown 9223372036854775"};
+        QTest::newRow("rest, 1e30, started in the future")
+            << rest("2099-01-01T00:00:00+0800", "1e30") << 0 << QStringList{"countdown 9223372036854775"};
+    }
+    void restoreTimeLeft()
+    {
+        QFETCH(QString, data);
+        QFETCH(int, laterMs);
+        screen->setClock([laterMs] { return kNow.addMSecs(laterMs); });
+        screen->restoreRoomState(json(data));
+        QTEST(screen->calls, "calls");
+    }
+
     void restoreSelfOnStageResetsTheRoom()
     {
         QVERIFY(fixture.start());

@@ -222,12 +222,20 @@ private slots:
         QTRY_VERIFY(alert.isNull());
     }
 
+    // Nothing of an alert that found no window stays behind: the texts it was given at
+    // construction and any view asked for before show() go with it.
     void withoutWindowNothingIsPresented()
     {
         KTCurrentWindow::setCurrentWindowController(nullptr);
-        auto alert = showAlert(1);
+        QPointer<KTAlertViewController> alert =
+            KTBaseViewController::create<KTAlertViewController>(QStringLiteral("Log out"), QStringLiteral("Sure?"), 1u);
+        const QList<QPointer<QWidget>> views{alert->titleTextField(), alert->subTitleTextField(),
+                                             alert->containerView(), alert->confirmButton(), alert->cancelButton()};
+        alert->show();
         QTRY_VERIFY(alert.isNull());
         QVERIFY(controller->mainViewController()->presentedViewControllers().empty());
+        for (const QPointer<QWidget> &view : views)
+            QVERIFY(view.isNull());
     }
 };
 

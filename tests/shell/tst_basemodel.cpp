@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QMetaProperty>
 
+#include <limits>
+
 // Small records shaped like the client's: a lesson with recordings (snake_case keys), and
 // homework records that take their keys as spelled.
 
@@ -204,9 +206,13 @@ private slots:
         QTest::newRow("id null") << "id" << QJsonValue() << "id" << QVariant(qint64(0));
         QTest::newRow("id array") << "id" << QJsonValue(QJsonArray{1}) << "id" << QVariant(qint64(0));
         QTest::newRow("id object") << "id" << QJsonValue(QJsonObject{{"a", 1}}) << "id" << QVariant(qint64(0));
-        QTest::newRow("id huge") << "id" << QJsonValue(1e30) << "id" << QVariant(qint64(0));
+        QTest::newRow("id huge") << "id" << QJsonValue(1e30) << "id"
+                                 << QVariant(std::numeric_limits<qint64>::max());
 
-        QTest::newRow("int out of range") << "count" << QJsonValue(3000000000.0) << "count" << QVariant(0);
+        QTest::newRow("int out of range") << "count" << QJsonValue(3000000000.0) << "count"
+                                          << QVariant(std::numeric_limits<int>::max());
+        QTest::newRow("int text with a zero fraction")
+            << "count" << QJsonValue("10001.0") << "count" << QVariant(10001);
         QTest::newRow("int text") << "count" << QJsonValue("-7") << "count" << QVariant(-7);
         QTest::newRow("uint negative") << "rank" << QJsonValue(-1) << "rank" << QVariant(0u);
         QTest::newRow("uint") << "rank" << QJsonValue(5) << "rank" << QVariant(5u);

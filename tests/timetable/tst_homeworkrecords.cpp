@@ -258,17 +258,51 @@ private slots:
         QCOMPARE(dated.endTime(), QStringLiteral("soon"));
     }
 
-    // The option row writes the question's id into the option it shows; the homework holds that
-    // very option.
-    void optionsAreShared()
+    // A question's answer, check and options are found by comparing ids that arrive in
+    // different places of the reply, as numbers in some and as text in others; both must read
+    // to the same integer, also beyond double precision.
+    void answersAndChecksFindTheirQuestion_data()
     {
-        const auto work = KTJsonModel::sharedFromJson<KTHomeworkModel>(
-            parse("{'qmsQuestionList': [{'id': 9, 'optionList': [{'id': 1}, {'id': 2}]}]}"));
-        const std::shared_ptr<KTQuestionModel> shown = work->qmsQuestionList().first();
-        for (const auto &option : shown->optionList())
-            option->setQuestionId(shown->id());
-        for (const auto &option : work->qmsQuestionList().first()->optionList())
-            QCOMPARE(option->questionId(), 9);
+        QTest::addColumn<QByteArray>("questionId");  // as written in the question
+        QTest::addColumn<QByteArray>("referenceId"); // as written in the answer, check and option
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("numbers") << QByteArray("7000000204") << QByteArray("7000000204") << qint64(7000000204) << true;
+        QTest::newRow("number and text") << QByteArray("7000000204") << QByteArray("'7000000204'")
+                                         << qint64(7000000204) << true;
+        QTest::newRow("text and number") << QByteArray("'7000000204'") << QByteArray("7000000204")
+                                         << qint64(7000000204) << true;
+        QTest::newRow("beyond double precision") << QByteArray("9007199254740993") << QByteArray("'9007199254740993'")
+                                                 << qint64(9007199254740993LL) << true;
+        QTest::newRow("text with a zero fraction") << QByteArray("7000000204") << QByteArray("'7000000204.0'")
+                                                   << qint64(7000000204) << true;
+        QTest::newRow("padded text") << QByteArray("' 7000000204 '") << QByteArray("7000000204.0")
+                                     << qint64(7000000204) << true;
+        QTest::newRow("neighbouring id beyond double precision")
+            << QByteArray("9007199254740993") << QByteArray("9007199254740992") << qint64(9007199254740993LL) << false;
+        QTest::newRow("reference missing") << QByteArray("7000000204") << QByteArray("null") << qint64(7000000204)
+                                           << false;
+    }
+    void answersAndChecksFindTheirQuestion()
+    {
+        QFETCH(QByteArray, questionId);
+        QFETCH(QByteArray, referenceId);
+        QFETCH(qint64, id);
+        QFETCH(bool, linked);
+        const QByteArray json = "{'id': 42, 'qmsQuestionList': [{'id': " + questionId + ", 'type': 0, "
+                                "'optionList': [{'id': 1, 'questionId': " + referenceId + "}]}], "
+                                "'userWork': {'userAnswerList': [{'id': 5, 'questionId': " + referenceId + "}], "
+                                "'userCheckList': [{'id': 6, 'questionId': " + referenceId + "}]}}";
+        const auto work = KTJsonModel::fromJson<KTHomeworkModel>(parse(json.constData()));
+        QCOMPARE(work.qmsQuestionList().size(), 1);
+        const auto question = work.qmsQuestionList().first();
+        QCOMPARE(question->id(), id);
+        QVERIFY(work.userWork());
+        QCOMPARE(work.userWork()->userAnswerList().size(), 1);
+        QCOMPARE(work.userWork()->userCheckList().size(), 1);
+        QCOMPARE(work.userWork()->userAnswerList().first()->questionId() == question->id(), linked);
+        QCOMPARE(work.userWork()->userCheckList().first()->questionId() == question->id(), linked);
+        QCOMPARE(question->optionList().first()->questionId() == question->id(), linked);
     }
 
     void statusText_data()

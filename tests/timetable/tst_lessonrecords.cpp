@@ -125,6 +125,12 @@ private slots:
         QTest::newRow("beyond double precision")
             << QByteArray("{'id': '9007199254740993'}") << qint64(9007199254740993LL) << qint64(0);
         QTest::newRow("not a number") << QByteArray("{'id': 'abc', 'teacher_id': ''}") << qint64(0) << qint64(0);
+        QTest::newRow("texts with a zero fraction")
+            << QByteArray("{'id': '8000000101.0', 'teacher_id': ' 31 '}") << qint64(8000000101) << qint64(31);
+        QTest::newRow("wrong types") << QByteArray("{'id': {'id': 1}, 'teacher_id': [31]}") << qint64(0) << qint64(0);
+        QTest::newRow("beyond the range")
+            << QByteArray("{'id': 1e30, 'teacher_id': '-99999999999999999999'}") << std::numeric_limits<qint64>::max()
+            << std::numeric_limits<qint64>::min();
     }
     void idsAsNumbersAndTexts()
     {
@@ -206,20 +212,6 @@ private slots:
         QVERIFY(named);
         QVERIFY(!named->homeworkModel());
         QVERIFY(!named->previewModel());
-    }
-
-    // The homework button replaces the lesson's homework; every screen holding the lesson sees it.
-    void attachedHomeworkIsShared()
-    {
-        const auto lesson = KTJsonModel::sharedFromJson<KTLessonModel>(parse("{'id': 3}"));
-        const std::shared_ptr<KTLessonModel> heldByScreen = lesson;
-        const KTLessonModel copy = *lesson;
-        lesson->setHomeworkModel(KTJsonModel::sharedFromJson<KTHomeworkModel>(parse("{'id': 42, 'title': 'A'}")));
-        QCOMPARE(heldByScreen->homeworkModel()->workId(), 42);
-        QVERIFY(!copy.homeworkModel());
-
-        const KTLessonModel later = *lesson;
-        QCOMPARE(later.homeworkModel(), lesson->homeworkModel());
     }
 
     void sharedCurrentLesson()

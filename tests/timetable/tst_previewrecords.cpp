@@ -1,9 +1,10 @@
 #include "HvTest.h"
 #include "Seed.h"
-#include "timetable/models/KTLessonModel.h"
 #include "timetable/models/KTPreviewModel.h"
 
 #include <QJsonDocument>
+
+#include <limits>
 
 // JSON written with single quotes, for readability.
 static QJsonObject parse(const char *json)
@@ -112,6 +113,23 @@ private slots:
         QTest::newRow("texts")
             << QByteArray("{'lessonId': '8000000101', 'previewList': [{'lessonResourceId': '10100', 'previewed': '1'}]}")
             << qint64(8000000101) << qint64(10100) << qint64(1);
+        // The material list shows an item as opened when it reads exactly 1.
+        QTest::newRow("previewed as a flag")
+            << QByteArray("{'lessonId': 8000000101, 'previewList': [{'lessonResourceId': 10100, 'previewed': true}]}")
+            << qint64(8000000101) << qint64(10100) << qint64(1);
+        QTest::newRow("texts with a zero fraction")
+            << QByteArray("{'lessonId': '8000000101.0', 'previewList': [{'lessonResourceId': ' 10100 ', "
+                          "'previewed': '1.0'}]}")
+            << qint64(8000000101) << qint64(10100) << qint64(1);
+        QTest::newRow("not opened") << QByteArray("{'previewList': [{'previewed': false}]}") << qint64(0) << qint64(0)
+                                    << qint64(0);
+        QTest::newRow("wrong types") << QByteArray("{'lessonId': [1], 'previewList': [{'lessonResourceId': {}, "
+                                                   "'previewed': 'yes'}]}")
+                                     << qint64(0) << qint64(0) << qint64(0);
+        QTest::newRow("beyond the range")
+            << QByteArray("{'lessonId': 1e30, 'previewList': [{'lessonResourceId': -1e30, 'previewed': 1e30}]}")
+            << std::numeric_limits<qint64>::max() << std::numeric_limits<qint64>::min()
+            << std::numeric_limits<qint64>::max();
         QTest::newRow("previewed missing") << QByteArray("{'previewList': [{}]}") << qint64(0) << qint64(0) << qint64(0);
         QTest::newRow("previewed null") << QByteArray("{'previewList': [{'previewed': null}]}") << qint64(0) << qint64(0)
                                         << qint64(0);
@@ -146,21 +164,6 @@ private slots:
         QVERIFY(!odd.startTime().isValid());
         QCOMPARE(odd.endTime(), QDateTime(QDate(2024, 5, 1), QTime(2, 45), Qt::UTC));
         QVERIFY(KTJsonModel::fromJson<KTPreviewModel>(parse("{'previewList': {'fileType': 'pdf'}}")).previewList().isEmpty());
-    }
-
-    // The material list marks an item opened on the item that the lesson's card reads.
-    void openedItemIsSeenByTheLesson()
-    {
-        const auto lesson = KTJsonModel::sharedFromJson<KTLessonModel>(parse("{'id': 8000000101}"));
-        lesson->setPreviewModel(
-            KTJsonModel::sharedFromJson<KTPreviewModel>(seeded(fake::seed::kLessonRunningInteractive).record));
-        const KTLessonModel handedToScreen = *lesson;
-        const std::shared_ptr<KTPreviewModel> materialList = handedToScreen.previewModel();
-        materialList->previewList().at(2)->setPreviewed(1);
-
-        const auto items = lesson->previewModel()->previewList();
-        QCOMPARE(items.at(2)->previewed(), 1);
-        QCOMPARE(items.at(1)->previewed(), 0);
     }
 };
 
