@@ -256,6 +256,9 @@ void AppDelegate::fadeToUpdateInfo()
 
 void AppDelegate::fadeToUpdate()
 {
+    // Once the start-up runs (the offer was skipped), it is the one to replace the offer.
+    if (m_noUpdateFlowStarted)
+        return;
     const UpdateWindowFactory &make = updateWindowFactory();
     if (KTBaseWindowController *download = make ? make(url, type) : nullptr)
         switchTo(download, false);
