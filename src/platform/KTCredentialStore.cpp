@@ -32,6 +32,8 @@ KTCredentialStore &KTCredentialStore::sharedInstance()
 KTCredentialStore::KTCredentialStore(std::unique_ptr<KTCredentialBackend> backend, QObject *parent)
     : QObject(parent), m_backend(std::move(backend))
 {
+    m_readTimer.setSingleShot(true);
+    connect(&m_readTimer, &QTimer::timeout, this, &KTCredentialStore::readTimedOut);
 }
 
 KTCredentialStore::~KTCredentialStore() = default;
@@ -45,6 +47,8 @@ void KTCredentialStore::setBackend(std::unique_ptr<KTCredentialBackend> backend)
     m_busy = false;
     m_unavailable = false;
     m_unavailablePosted = false;
+    m_unreadable = false;
+    m_readTimer.stop();
     if (m_reading) {
         // The old backend's answer is dropped; whoever waits for it asks the new one.
         m_reading = false;
@@ -54,20 +58,29 @@ void KTCredentialStore::setBackend(std::unique_ptr<KTCredentialBackend> backend)
 
 void KTCredentialStore::loadToken()
 {
-    if (m_token || m_reading || m_unavailable || !m_backend)
+    if (m_token || m_reading || m_unreadable || m_unavailable || !m_backend)
         return;
     m_reading = true;
     const quint64 generation = m_generation;
+    const quint64 serial = ++m_readSerial;
     QPointer<KTCredentialStore> self(this);
-    m_backend->read(itemName, [self, generation](const KTCredentialBackend::ReadResult &result) {
-        if (self && self->m_generation == generation)
+    m_readTimer.start(m_readTimeoutMs);
+    m_backend->read(itemName, [self, generation, serial](const KTCredentialBackend::ReadResult &result) {
+        if (self && self->m_generation == generation && self->m_readSerial == serial && self->m_reading)
             self->finishRead(result);
     });
+}
+
+void KTCredentialStore::readTimedOut()
+{
+    if (m_reading)
+        finishRead({KTCredentialBackend::Status::Failed, {}});
 }
 
 void KTCredentialStore::finishRead(const KTCredentialBackend::ReadResult &result)
 {
     m_reading = false;
+    m_readTimer.stop();
     switch (result.status) {
     case KTCredentialBackend::Status::Ok:
     case KTCredentialBackend::Status::NotFound:
@@ -75,7 +88,8 @@ void KTCredentialStore::finishRead(const KTCredentialBackend::ReadResult &result
             m_token = result.value;
         break;
     case KTCredentialBackend::Status::Failed:
-        break; // asked again by the next loadToken
+        m_unreadable = !m_token;
+        break;
     case KTCredentialBackend::Status::Unavailable:
         markUnavailable();
         break;
@@ -101,12 +115,14 @@ void KTCredentialStore::whenTokenLoaded(QObject *context, std::function<void()> 
 void KTCredentialStore::setToken(const QString &token)
 {
     m_token = token;
+    m_unreadable = false;
     enqueue({false, token});
 }
 
 void KTCredentialStore::removeToken()
 {
     m_token = QString();
+    m_unreadable = false;
     enqueue({true, {}});
 }
 

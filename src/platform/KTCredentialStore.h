@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -19,28 +20,42 @@ inline const QString kNotification_credentialStoreUnavailable =
 // The sign-in token in the platform's secure credential store (service "harborvale",
 // item "authorization"). The stored token is read asynchronously (a keyring may take seconds
 // to answer, and the window must not freeze meanwhile): loadToken() starts the read and
-// whenTokenLoaded() waits for it. Writes go out asynchronously but strictly in the order they
-// were asked for, and token() sees the latest value at once.
+// whenTokenLoaded() waits for it. A keyring that is there but does not hand the token over
+// (locked, its unlock declined, or no answer within readTimeout()) leaves the token unknown
+// rather than absent: isTokenUnreadable() tells the two apart. Writes go out asynchronously
+// but strictly in the order they were asked for, and token() sees the latest value at once.
 class KTCredentialStore : public QObject {
     Q_OBJECT
 public:
+    static constexpr int defaultReadTimeoutMs = 10000;
+
     static KTCredentialStore &sharedInstance();
 
     explicit KTCredentialStore(std::unique_ptr<KTCredentialBackend> backend, QObject *parent = nullptr);
     ~KTCredentialStore() override;
 
-    // Empty when none is stored, the store cannot be reached, or the read has not ended yet.
+    // Empty when none is stored, the store cannot be reached or could not be read, or the read
+    // has not ended yet.
     QString token() const { return m_token.value_or(QString()); }
     void setToken(const QString &token);
     void removeToken();
 
-    // Starts reading the stored token unless it is known or a read is under way.
+    // Starts reading the stored token unless it is known, a read is under way, or the keyring
+    // could not be read (asking again would open its unlock prompt again).
     void loadToken();
     bool isReading() const { return m_reading; }
     // Runs `fn` once no read is under way any more: at once when the token is known or cannot
     // be read, else after the read that this starts (or the one under way). Nothing runs when
     // `context` is destroyed first.
     void whenTokenLoaded(QObject *context, std::function<void()> fn);
+    // The keyring is there but did not hand over the token: one may be stored. Ends when a
+    // token is set or removed.
+    bool isTokenUnreadable() const { return m_unreadable; }
+
+    // How long a read may wait for the keyring (an unlock prompt may be open) before the token
+    // counts as unreadable; its late answer is dropped.
+    int readTimeout() const { return m_readTimeoutMs; }
+    void setReadTimeout(int ms) { m_readTimeoutMs = ms > 0 ? ms : defaultReadTimeoutMs; }
 
     // Whether the secure store works, as far as it has answered (true until it fails).
     bool isAvailable() const { return !m_unavailable && m_backend; }
@@ -63,6 +78,7 @@ private:
         QString value;
     };
     void finishRead(const KTCredentialBackend::ReadResult &result);
+    void readTimedOut();
     void enqueue(Operation op);
     void startNext();
     void markUnavailable();
@@ -78,6 +94,10 @@ private:
     std::vector<Waiter> m_waiters;
     bool m_busy = false;
     bool m_reading = false;
+    bool m_unreadable = false;
+    quint64 m_readSerial = 0; // tells a read's late answer apart
+    QTimer m_readTimer;
+    int m_readTimeoutMs = defaultReadTimeoutMs;
     bool m_unavailable = false;
     bool m_unavailablePosted = false;
     quint64 m_generation = 0; // tells callbacks of a swapped-out backend apart

@@ -1,7 +1,5 @@
 #include "KTKeychainBackend.h"
 
-#include <QTimer>
-#include <memory>
 #include <qt6keychain/keychain.h>
 
 namespace {
@@ -16,10 +14,19 @@ KTCredentialBackend::Status statusOf(QKeychain::Error error)
     case QKeychain::CouldNotDeleteEntry:
         return KTCredentialBackend::Status::Failed;
     default:
-        // No session bus, no Secret Service, a refused or locked keyring: none of these
-        // gets better during the run.
+        // No session bus, no Secret Service, or a write the keyring refused: the token lives
+        // in memory for the rest of the run.
         return KTCredentialBackend::Status::Unavailable;
     }
+}
+
+// A locked keyring, or an unlock the user declined, still holds the token: it is unknown
+// now, not gone, and may be read at the next start.
+KTCredentialBackend::Status readStatusOf(QKeychain::Error error)
+{
+    if (error == QKeychain::AccessDenied || error == QKeychain::AccessDeniedByUser)
+        return KTCredentialBackend::Status::Failed;
+    return statusOf(error);
 }
 
 template <typename JobT>
@@ -39,23 +46,14 @@ KTKeychainBackend::KTKeychainBackend(const QString &service) : m_service(service
 void KTKeychainBackend::read(const QString &key, ReadDone done)
 {
     auto *job = makeJob<QKeychain::ReadPasswordJob>(m_service, key);
-    // Whichever comes first, the answer or the time-out, answers; the other finds it gone.
-    auto pending = std::make_shared<ReadDone>(std::move(done));
-    auto answer = [pending](const ReadResult &result) {
-        if (!*pending)
-            return;
-        const ReadDone once = std::move(*pending);
-        *pending = nullptr;
-        once(result);
-    };
-    QObject::connect(job, &QKeychain::Job::finished, job, [answer](QKeychain::Job *j) {
+    QObject::connect(job, &QKeychain::Job::finished, job, [done = std::move(done)](QKeychain::Job *j) {
         ReadResult result;
-        result.status = statusOf(j->error());
+        result.status = readStatusOf(j->error());
         if (result.status == Status::Ok)
             result.value = static_cast<QKeychain::ReadPasswordJob *>(j)->textData();
-        answer(result);
+        if (done)
+            done(result);
     });
-    QTimer::singleShot(m_readTimeoutMs, job, [answer] { answer({Status::Unavailable, {}}); });
     job->start();
 }
 

@@ -10,7 +10,8 @@
 
 // A credential backend held in memory, for tests and demos. `available` false behaves
 // like a desktop without a Secret Service. Reads answer on a later turn of the event loop,
-// or only on releaseReads() while holdReads is set (a keyring that is slow to answer).
+// or only on releaseReads() while holdReads is set (a keyring that is slow to answer, or
+// whose unlock prompt is open); `failReads` makes them fail like a locked keyring.
 class KTMemoryCredentialBackend : public KTCredentialBackend {
 public:
     explicit KTMemoryCredentialBackend(bool available = true) : m_available(available) {}
@@ -21,6 +22,8 @@ public:
         m_heldReads.push_back([this, key, done = std::move(done)] {
             if (!m_available)
                 done({Status::Unavailable, {}});
+            else if (failReads)
+                done({Status::Failed, {}});
             else if (!values.contains(key))
                 done({Status::NotFound, {}});
             else
@@ -54,6 +57,7 @@ public:
     QHash<QString, QString> values;
     int reads = 0;
     bool holdReads = false;
+    bool failReads = false;
 
 private:
     void finishLater(std::function<void()> apply, Done done)

@@ -148,11 +148,27 @@ void AppDelegate::restoreUser()
         fadeToEntrance();
         return;
     }
+    // The restore is the stored token's: it waits for the keyring's answer.
+    KTCredentialStore::sharedInstance().whenTokenLoaded(this, [this, userId] { sendRestore(userId); });
+}
+
+void AppDelegate::sendRestore(qint64 userId)
+{
+    const KTCredentialStore &store = KTCredentialStore::sharedInstance();
+    if (store.token().isEmpty()) {
+        // Without the token the service can only refuse the restore, and that refusal would
+        // sign out a student whose keyring merely did not hand the token over (locked, slow,
+        // its unlock declined). The entrance opens with the account filled in; "user_id" and
+        // what the keyring holds stay for the next start.
+        fadeToEntrance();
+        if (store.isTokenUnreadable())
+            KTToast::show(KTLocalizedString(QStringLiteral("CREDENTIAL_STORE_LOCKED")));
+        return;
+    }
     QString path = QStringLiteral("/account/api/v1/organization/{organization_id}/user/{user_id}");
     path.replace(QStringLiteral("{user_id}"), QString::number(userId));
     path.replace(QStringLiteral("{organization_id}"), KTSettings::sharedInstance().organizationId);
 
-    // Sent once the stored token has been read: the client holds requests until then.
     KTNetAPIClient *client = KTNetAPIClientManager::sharedInstance().defaultClient();
     client->GET(
         path, {},
@@ -240,6 +256,9 @@ void AppDelegate::fadeToUpdateInfo()
 
 void AppDelegate::fadeToUpdate()
 {
+    // Once the start-up runs (the offer was skipped), it is the one to replace the offer.
+    if (m_noUpdateFlowStarted)
+        return;
     const UpdateWindowFactory &make = updateWindowFactory();
     if (KTBaseWindowController *download = make ? make(url, type) : nullptr)
         switchTo(download, false);

@@ -16,7 +16,8 @@ struct KTUpdateCheckResult;
 // Launch: the update check first (a newer version opens the offer window), else
 // runNoUpdateFlow: the video-meeting SDK starts, the REST client is made and the stored user
 // is restored, ending in the main window (restored) or the entrance window (nobody stored,
-// 401, offline, host unknown, or any other failure, which also toasts the reason).
+// no token the keyring would hand over, 401, offline, host unknown, or any other failure,
+// which also toasts the reason).
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
@@ -70,6 +71,7 @@ public:
 private:
     void handleUpdateAnswer(const KTUpdateCheckResult &result);
     void restoreUser();
+    void sendRestore(qint64 userId);
     void restoreFailed(int status, const QString &message, int errorCode);
     // Hides the current window, makes `controller` current and shows it.
     void switchTo(KTBaseWindowController *controller, bool leaveFullScreen);

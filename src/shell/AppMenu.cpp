@@ -247,7 +247,11 @@ void AppMenu::buildWindowMenu()
     closeWindowAction = m_windowMenu->addAction(text("CLOSE_WINDOW"));
     closeWindowAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     connect(closeWindowAction, &QAction::triggered, this, [] {
-        if (QWidget *w = targetWindow())
+        QWidget *w = targetWindow();
+        // A window without a close button is not closed from the menu either.
+        if (auto *window = qobject_cast<KTBaseWindow *>(w); window && !window->isClosable())
+            return;
+        if (w)
             w->close();
     });
     m_windowMenu->addSeparator();

@@ -24,6 +24,8 @@ public:
     virtual bool showsMenuBar() const { return false; }
     // True for windows of a fixed size (no full screen, no zoom).
     bool isFixedSize() const;
+    // Whether the student may close the window (the Window menu's Close).
+    virtual bool isClosable() const { return true; }
 
     static QPalette lightPalette();
 

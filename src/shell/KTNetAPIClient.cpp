@@ -18,6 +18,9 @@ struct KTNetAPIClient::Callbacks {
     KTDefaultBlock done;
     QPointer<QObject> context;
     bool hasContext = false;
+    // The "Authorization" the request went out with: only a 401 for the token still in use
+    // signs out.
+    QByteArray sentAuthorization;
 
     // Checked before every callback: an earlier callback may have destroyed the context.
     bool alive() const { return !hasContext || context; }
@@ -90,9 +93,11 @@ KTNetAPIClient::KTNetAPIClient(const QUrl &baseURL, QObject *parent) : QObject(p
 
 void KTNetAPIClient::takeStoredToken()
 {
-    const QString token = KTCredentialStore::sharedInstance().token();
+    const KTCredentialStore &store = KTCredentialStore::sharedInstance();
+    const QString token = store.token();
     if (!token.isEmpty())
         m_authorization = token.toUtf8();
+    m_tokenUnreadable = m_authorization.isEmpty() && store.isTokenUnreadable();
     m_waitingForToken = false;
     // A request sent from a callback below waits behind the ones already held.
     while (!m_waiting.empty()) {
@@ -159,7 +164,7 @@ void KTNetAPIClient::requestDataWithPath(const QString &path, const QVariantMap 
 
     ++m_pending;
     Callbacks callbacks{std::move(success), std::move(fail), std::move(done), QPointer<QObject>(context),
-                        context != nullptr};
+                        context != nullptr, {}};
     const QUrl url = urlForPath(path);
     if (url.isEmpty()) {
         // Failing later, as a reply would, keeps the caller's code after this call first.
@@ -178,8 +183,10 @@ void KTNetAPIClient::requestDataWithPath(const QString &path, const QVariantMap 
     send(url, params, methodType, callbacks);
 }
 
-void KTNetAPIClient::send(const QUrl &target, const QVariantMap &params, int methodType, const Callbacks &callbacks)
+void KTNetAPIClient::send(const QUrl &target, const QVariantMap &params, int methodType, const Callbacks &sent)
 {
+    Callbacks callbacks = sent;
+    callbacks.sentAuthorization = m_authorization;
     QUrl url = target;
     const bool paramsInQuery = methodType == MethodGET || methodType == MethodDELETE;
     if (paramsInQuery && !params.isEmpty()) {
@@ -228,6 +235,7 @@ void KTNetAPIClient::resetAuthorizationHeader(QNetworkReply *reply)
     if (token.isEmpty())
         return; // an empty header carries no token
     m_authorization = token;
+    m_tokenUnreadable = false;
     KTCredentialStore &store = KTCredentialStore::sharedInstance();
     const QString text = QString::fromUtf8(token);
     if (store.token() != text)
@@ -274,13 +282,21 @@ void KTNetAPIClient::finishRequest(QNetworkReply *reply, const Callbacks &cb)
         return;
     }
 
-    if (status == 401) {
+    if (status == 401 && isForTokenInUse(cb.sentAuthorization)) {
         // The service refused the token: later requests must not keep sending it.
         clearAuthorization();
         // The sign-out has to happen before the caller hears of the failure.
         KTNotificationCenter::defaultCenter().post(HttpUnauthorizedNotification);
     }
     runFail(status, messageOfBody(body), KTError::fromReply(reply));
+}
+
+bool KTNetAPIClient::isForTokenInUse(const QByteArray &sentAuthorization) const
+{
+    // A reply to a request sent before a sign-in, a log-out or a new token speaks of a token
+    // nobody uses any more; and without the token the keyring could not hand over, the
+    // service cannot tell who is signed in.
+    return sentAuthorization == m_authorization && !m_tokenUnreadable;
 }
 
 void KTNetAPIClient::deleteWhenIdle()

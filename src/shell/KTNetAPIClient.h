@@ -29,7 +29,9 @@ struct KTUploadAttachment {
 
 // The REST service's client: JSON in and out, the service's envelope {"code", "data", "msg"},
 // the sign-in token handed from every successful reply into later requests, and HTTP 401
-// announced through HttpUnauthorizedNotification. All callbacks run on the GUI thread.
+// announced through HttpUnauthorizedNotification when it refuses the token in use (a late 401
+// for a token replaced since, by a sign-in or a log-out, signs nobody out). All callbacks run
+// on the GUI thread.
 // Requests never leave the REST service's origin: a path that names another address is
 // refused, and redirects stay within the origin, so the token reaches no other host.
 class KTNetAPIClient : public QObject {
@@ -49,7 +51,11 @@ public:
     QByteArray authorization() const { return m_authorization; }
     // Sends no "Authorization" header any more, until a reply hands over a new token (log-out;
     // an HTTP 401 does it by itself).
-    void clearAuthorization() { m_authorization.clear(); }
+    void clearAuthorization()
+    {
+        m_authorization.clear();
+        m_tokenUnreadable = false;
+    }
 
     // Sends one request. An empty path or a method type outside 0..3 sends nothing and calls
     // nothing. A path that is a whole address (scheme or host of its own) sends nothing and
@@ -103,9 +109,12 @@ private:
     void finishRequest(QNetworkReply *reply, const Callbacks &callbacks);
     static int getHttpStatusCode(QNetworkReply *reply);
     void resetAuthorizationHeader(QNetworkReply *reply);
+    bool isForTokenInUse(const QByteArray &sentAuthorization) const;
 
     QUrl m_baseURL;
     QByteArray m_authorization;
+    // The keyring held a token it did not hand over, and no reply has brought one since.
+    bool m_tokenUnreadable = false;
     bool m_waitingForToken = false;
     std::deque<std::function<void()>> m_waiting; // requests held until the token is read
     int m_timeoutMs = defaultTimeoutMs;

@@ -4,10 +4,12 @@
 
 // Debian packages checked with the system's debsig-verify against the trust folders of the
 // settings (policies and keyrings); every other file type counts as unsigned. The program
-// runs without a shell, its arguments as a list; exit code 0 alone means verified.
+// runs by its absolute path (a debsig-verify earlier in PATH must not be able to answer
+// "verified"), without a shell, its arguments as a list; exit code 0 alone means verified.
 class KTDebsigVerifier : public KTInstallerVerifier {
 public:
     static constexpr int defaultTimeoutMs = 60000;
+    static constexpr const char *defaultProgram = "/usr/bin/debsig-verify";
 
     // Empty folders take the settings' values at the time of each check.
     explicit KTDebsigVerifier(const QString &policiesDir = {}, const QString &keyringsDir = {});
@@ -25,6 +27,6 @@ public:
 private:
     QString m_policiesDir;
     QString m_keyringsDir;
-    QString m_program = QStringLiteral("debsig-verify");
+    QString m_program = QString::fromLatin1(defaultProgram);
     int m_timeoutMs = defaultTimeoutMs;
 };

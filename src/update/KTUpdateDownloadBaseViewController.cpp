@@ -13,7 +13,9 @@
 #include "shell/views/KTRoundedView.h"
 #include "shell/views/KTViewStyle.h"
 
+#include <QDir>
 #include <QLabel>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -39,6 +41,14 @@ QLabel *makeText(const QString &text)
     label->setTextFormat(Qt::PlainText);
     KTViewStyle::setTextColor(label, Qt::white);
     return label;
+}
+
+// A path has no spaces to wrap at: it may break after each folder.
+QString breakablePath(const QString &path)
+{
+    QString text = QDir::toNativeSeparators(path);
+    text.replace(QDir::separator(), QString(QDir::separator()) + QChar(0x200B));
+    return text;
 }
 
 KTRule bottomButtonRule()
@@ -244,7 +254,10 @@ void KTUpdateDownloadBaseViewController::layoutViews()
     });
     txtErr()->setParent(bottom);
     KTPlacement::place(txtErr(), [](const QSize &c, const QWidget *w) {
-        const QSize hint = w->sizeHint().boundedTo(QSize(kBarWidth, c.height()));
+        // A text wider than the bar wraps, and takes the height of its lines at that width.
+        QSize hint = w->sizeHint().boundedTo(QSize(kBarWidth, c.height()));
+        if (w->hasHeightForWidth())
+            hint.setHeight(std::min(w->heightForWidth(hint.width()), c.height()));
         const double centreY = 0.65 * (c.height() / 2.0);
         return QRect((c.width() - hint.width()) / 2, int(std::lround(centreY - hint.height() / 2.0)), hint.width(),
                      hint.height());
@@ -306,9 +319,21 @@ void KTUpdateDownloadBaseViewController::finishWithPackage(const QString &path)
 {
     if (m_state != State::Downloading)
         return;
-    m_state = State::Finished;
-    KTWorkspace::openUrl(QUrl::fromLocalFile(path));
-    KTTerminate::terminate();
+    if (KTWorkspace::openUrl(QUrl::fromLocalFile(path))) {
+        m_state = State::Finished;
+        KTTerminate::terminate();
+        return;
+    }
+    // Quitting now would leave the student with nothing to install, and a mandatory update
+    // would offer, download and quit again at every start: the card says where the package
+    // is, so that it can be installed by hand, and Cancel goes on as it always does.
+    m_state = State::NotOpened;
+    txtErr()->setText(KTLocalizedString(QStringLiteral("UPDATE_OPEN_FAILED")).arg(breakablePath(path)));
+    txtErr()->show();
+    indicatorView()->hide();
+    progressIndicator()->hide();
+    txtValue()->hide();
+    KTPlacement::apply(bottomView());
 }
 
 void KTUpdateDownloadBaseViewController::showFailedState(KTUpdateDownload::Failure failure)

@@ -16,8 +16,9 @@ class KTUpdateProgressIndicator;
 // centre's sheet: the application icon over a yellow band with the progress bar, the
 // "DOWNLOADING" line with its percentage, Cancel, and after a failure the error text and
 // the retry button. The first attempt starts 0.5 s after the card is built. A downloaded
-// package is opened with its default handler and the client quits only after it passed the
-// signature check; otherwise the card shows the failed state.
+// package is opened with its default handler only after it passed the signature check
+// (otherwise the card shows the failed state), and the client quits only once a program has
+// taken it; otherwise the card tells where the package was saved.
 class KTUpdateDownloadBaseViewController : public KTBaseViewController {
     Q_OBJECT
 public:
@@ -25,7 +26,8 @@ public:
     static constexpr int kCardHeight = 306;
     static constexpr int kStartDelayMs = 500;
 
-    enum class State { Waiting, Downloading, Failed, Finished, Cancelled };
+    // NotOpened: the verified package is in the Downloads folder, but no program took it.
+    enum class State { Waiting, Downloading, Failed, Finished, NotOpened, Cancelled };
 
     QUrl url() const { return m_url; }
     int type() const { return m_type; }

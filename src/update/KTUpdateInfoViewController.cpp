@@ -11,8 +11,10 @@ KTUpdateInfoViewController::KTUpdateInfoViewController(const QString &version, c
 
 void KTUpdateInfoViewController::skipUpdateVersion()
 {
-    // The window stays until the continued start-up replaces it; one press starts it.
+    // The window stays until the continued start-up replaces it; one press starts it, and
+    // an update asked for now would open a download that the start-up then closes.
     btnCancel()->setEnabled(false);
+    btnUpdate()->setEnabled(false);
     if (AppDelegate *delegate = AppDelegate::sharedInstance())
         delegate->runNoUpdateFlow();
 }

@@ -122,6 +122,53 @@ private slots:
         QCOMPARE(raw->reads, 1);
     }
 
+    // A keyring that is there but does not hand the token over (locked, its unlock declined,
+    // or no answer in time) leaves the token unknown, not absent: nothing is removed, the
+    // store stays in use, and its unlock prompt is not opened again by the next reader.
+    void unreadableKeyring_data()
+    {
+        QTest::addColumn<bool>("slow");
+        QTest::newRow("locked") << false;
+        QTest::newRow("no answer within the read time-out") << true;
+    }
+
+    void unreadableKeyring()
+    {
+        QFETCH(bool, slow);
+        auto backend = std::make_unique<KTMemoryCredentialBackend>();
+        KTMemoryCredentialBackend *raw = backend.get();
+        raw->values.insert(KTCredentialStore::itemName, QStringLiteral("tok-locked-away"));
+        raw->failReads = !slow;
+        raw->holdReads = slow;
+        KTCredentialStore store(std::move(backend));
+        store.setReadTimeout(200);
+        const int notesBefore = m_unavailableNotes;
+        QStringList seen;
+        store.whenTokenLoaded(nullptr, [&] { seen << QStringLiteral("loaded:") + store.token(); });
+        QTRY_VERIFY(!store.isReading());
+        QCOMPARE(seen, QStringList{"loaded:"});
+        QVERIFY(store.isTokenUnreadable());
+        QVERIFY(store.isAvailable());
+        QCOMPARE(m_unavailableNotes, notesBefore); // no missing Secret Service to tell of
+        // Asked again: answered at once, without a second read.
+        store.whenTokenLoaded(nullptr, [&] { seen << QStringLiteral("again"); });
+        store.loadToken();
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(raw->reads, 1);
+        // The slow keyring's late answer changes nothing any more.
+        raw->releaseReads();
+        QCOMPARE(store.token(), QString());
+        QVERIFY(store.isTokenUnreadable());
+        QVERIFY(!store.hasPendingWrites());
+        QCOMPARE(raw->values.value(KTCredentialStore::itemName), QStringLiteral("tok-locked-away"));
+
+        // A new sign-in's token is known, and written.
+        store.setToken(QStringLiteral("tok-after-sign-in"));
+        QVERIFY(!store.isTokenUnreadable());
+        QVERIFY(store.waitForPendingWrites());
+        QCOMPARE(raw->values.value(KTCredentialStore::itemName), QStringLiteral("tok-after-sign-in"));
+    }
+
     void secretNeverOnDisk()
     {
         KTCredentialStore &store = KTCredentialStore::sharedInstance();

@@ -25,9 +25,8 @@ private slots:
     {
         KTCredentialStore &store = KTCredentialStore::sharedInstance();
         // The read gives up by itself, long before the store's own time-out of ten seconds.
-        auto backend = std::make_unique<KTKeychainBackend>();
-        backend->setReadTimeout(10000);
-        store.setBackend(std::move(backend));
+        store.setBackend(std::make_unique<KTKeychainBackend>());
+        store.setReadTimeout(KTCredentialStore::defaultReadTimeoutMs);
         QElapsedTimer timer;
         timer.start();
         store.loadToken();
@@ -35,6 +34,8 @@ private slots:
         QCOMPARE(store.token(), QString());
         QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(!store.isAvailable());
+        // No keyring at all is not a keyring that could not be read.
+        QVERIFY(!store.isTokenUnreadable());
         QCOMPARE(m_notes, 1);
 
         store.setToken(QStringLiteral("tok-offline-5c1d"));

@@ -1,8 +1,10 @@
 #include "Envelope.h"
 #include "FakeSchool.h"
 #include "HvTest.h"
+#include "account/KTSignInFlow.h"
 #include "platform/KTCredentialStore.h"
 #include "platform/KTMemoryCredentialBackend.h"
+#include "platform/KTNetworkGateway.h"
 #include "platform/KTPreferences.h"
 #include "platform/KTReachability.h"
 #include "platform/KTSettings.h"
@@ -20,6 +22,8 @@
 #include "update/KTUpdateInfoWindowController.h"
 
 #include <QLabel>
+#include <QNetworkReply>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <XYLinkSDK/XYLinkSDKScript.h>
 #include <memory>
@@ -119,6 +123,7 @@ private slots:
         QVERIFY(m_school->writeSettings(hvtest::settingsPath()));
         QVERIFY(KTSettings::sharedInstance().loadFrom(hvtest::settingsPath()));
         store().setBackend(std::make_unique<KTMemoryCredentialBackend>());
+        store().setReadTimeout(0);
         prefs().remove(QStringLiteral("user_id"));
         KTUserModel::sharedInstance().copyFromModel(nullptr);
         KTReachability::sharedInstance().setOverride(true);
@@ -375,10 +380,14 @@ private slots:
         slow->values.insert(KTCredentialStore::itemName, QString::fromLatin1(m_school->signIn()));
         prefs().setValue(QStringLiteral("user_id"), studentId());
         launch();
-        QTRY_VERIFY(m_delegate->hasStartedNoUpdateFlow());
-        KTNetAPIClient *client = KTNetAPIClientManager::sharedInstance().defaultClient();
-        QTRY_VERIFY(client && client->pendingRequests() == 1);
-        QVERIFY(client->isWaitingForToken());
+        // The start-up has made its client, and with it asked for the restore.
+        QTRY_VERIFY(KTNetAPIClientManager::sharedInstance().defaultClient()
+                    && KTNetAPIClientManager::sharedInstance().defaultClient()->isWaitingForToken());
+        QVERIFY(m_delegate->hasStartedNoUpdateFlow());
+        // A request through the gateway has been served, so a restore sent would have been too.
+        std::unique_ptr<QNetworkReply> marker(KTNetworkGateway::sharedInstance().get(
+            QNetworkRequest(QUrl(KTSettings::sharedInstance().restBaseUrl.toString() + QStringLiteral("/marker")))));
+        QTRY_VERIFY(marker->isFinished());
         QCOMPARE(userRequests(), 0);
         QVERIFY(!m_delegate->currentWindowController());
 
@@ -387,6 +396,91 @@ private slots:
         QCOMPARE(userRequests(), 1);
         QCOMPARE(m_school->rest().requestsTo(kUserPath).first().header("authorization"),
                  slow->values.value(KTCredentialStore::itemName).toLatin1());
+    }
+
+    // A keyring that does not hand the token over signs nobody out: no restore goes out without
+    // the token (the school could only refuse it), the entrance opens with the account filled in,
+    // and "user_id" and the stored token stay for the next start.
+    void keyringWithoutTheToken_data()
+    {
+        QTest::addColumn<QString>("keyring");
+        QTest::addColumn<QString>("toast"); // "" none, else the key
+        QTest::newRow("locked, its unlock declined") << "locked" << "CREDENTIAL_STORE_LOCKED";
+        QTest::newRow("no answer within the read time-out") << "slow" << "CREDENTIAL_STORE_LOCKED";
+        // A locked keyring whose unlock prompt is dismissed answers "not found".
+        QTest::newRow("answers that there is none") << "empty" << "";
+        QTest::newRow("no Secret Service") << "none" << "CREDENTIAL_STORE_UNAVAILABLE";
+    }
+
+    void keyringWithoutTheToken()
+    {
+        QFETCH(QString, keyring);
+        QFETCH(QString, toast);
+        auto backend = std::make_unique<KTMemoryCredentialBackend>(keyring != QLatin1String("none"));
+        KTMemoryCredentialBackend *raw = backend.get();
+        const QString token = QString::fromLatin1(m_school->signIn());
+        if (keyring != QLatin1String("empty"))
+            raw->values.insert(KTCredentialStore::itemName, token);
+        raw->failReads = keyring == QLatin1String("locked");
+        raw->holdReads = keyring == QLatin1String("slow");
+        store().setBackend(std::move(backend));
+        store().setReadTimeout(300);
+        prefs().setValue(QStringLiteral("account"), m_school->student().account);
+        prefs().setValue(QStringLiteral("user_id"), studentId());
+
+        launch();
+        QVERIFY(settlesOn(QStringLiteral("KTEntranceWindowController")));
+        if (keyring == QLatin1String("slow"))
+            raw->releaseReads(); // the late answer changes nothing
+        QVERIFY(settlesOn(QStringLiteral("KTEntranceWindowController")));
+        QCOMPARE(userRequests(), 0);
+        QCOMPARE(prefs().value(QStringLiteral("user_id")).toLongLong(), studentId());
+        QCOMPARE(prefs().value(QStringLiteral("account")).toString(), m_school->student().account);
+        QCOMPARE(toasts(), toast.isEmpty() ? QStringList() : QStringList{KTLocalizedString(toast)});
+        QVERIFY(!store().hasPendingWrites());
+        if (keyring != QLatin1String("empty") && keyring != QLatin1String("none"))
+            QCOMPARE(raw->values.value(KTCredentialStore::itemName), token);
+    }
+
+    // A request sent with the old token may be refused up to its time-out after the student
+    // signed in again: that refusal leaves the new session as it is.
+    void lateUnauthorizedKeepsTheNewSession()
+    {
+        signIn();
+        launch();
+        QVERIFY(settlesOn(QStringLiteral("KTMainWindowController")));
+        const QString oldToken = store().token();
+        const QString latePath = QStringLiteral("/account/api/v1/late");
+        m_school->rest().routeFirst("GET", latePath, [](const HttpRequest &) {
+            HttpResponse r = Envelope::unauthorized();
+            r.delayMs = 1000;
+            return r;
+        });
+        KTNetAPIClient *client = KTNetAPIClientManager::sharedInstance().defaultClient();
+        int lateStatus = 0;
+        client->GET(latePath, {}, {}, [&](int status, const QString &, const KTError &) { lateStatus = status; }, {});
+        QTRY_COMPARE(m_school->rest().requestsTo(latePath).size(), 1);
+        QCOMPARE(m_school->rest().requestsTo(latePath).first().header("authorization"), oldToken.toLatin1());
+
+        KTSignInFlow flow;
+        QSignalSpy signedIn(&flow, &KTSignInFlow::signedIn);
+        flow.signIn({{QStringLiteral("account"), m_school->student().account},
+                     {QStringLiteral("password"), m_school->student().password}},
+                    m_school->student().account);
+        QVERIFY(signedIn.wait());
+        m_delegate->fadeToMain();
+        KTBaseWindowController *session = m_delegate->currentWindowController();
+        const QString newToken = store().token();
+        QVERIFY(!newToken.isEmpty() && newToken != oldToken);
+        QCOMPARE(lateStatus, 0); // still on its way
+
+        QTRY_COMPARE(lateStatus, 401);
+        QVERIFY(settlesOn(QStringLiteral("KTMainWindowController")));
+        QCOMPARE(m_delegate->currentWindowController(), session);
+        QCOMPARE(prefs().value(QStringLiteral("user_id")).toLongLong(), studentId());
+        QCOMPARE(store().token(), newToken);
+        QCOMPARE(client->authorization(), newToken.toLatin1());
+        QVERIFY(store().waitForPendingWrites());
     }
 
     void credentialStoreUnavailableToastsOnce()

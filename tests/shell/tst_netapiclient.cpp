@@ -12,7 +12,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QThread>
 #include <memory>
 
@@ -121,15 +124,66 @@ private slots:
     void cleanup()
     {
         m_server.reset();
+        // Tests that script the keyring leave a backend of their own behind.
+        store().setBackend(std::make_unique<KTKeychainBackend>(kService));
         KTReachability::sharedInstance().setOverride(std::nullopt);
         KTNetworkGateway::sharedInstance().setReplyLimit(KTNetworkGateway::defaultReplyLimit);
     }
 
+    // Every request leaves with its time-out, whichever way it is sent: 15 s for REST requests
+    // (also one held for the stored token), 120 s for uploads.
     void timeoutDefaults()
     {
+        auto backend = std::make_unique<KTMemoryCredentialBackend>();
+        KTMemoryCredentialBackend *slow = backend.get();
+        slow->holdReads = true;
+        store().setBackend(std::move(backend));
+        m_server->route("*", "/t.*", [](const HttpRequest &) {
+            HttpResponse r = HttpResponse::json(R"({"code":1})");
+            r.delayMs = 300;
+            return r;
+        });
+        m_server->route("POST", "/api/v1/upload", [](const HttpRequest &) {
+            HttpResponse r = HttpResponse::json(R"({"result":[]})");
+            r.delayMs = 300;
+            return r;
+        });
+        KTSettings::sharedInstance().uploadBaseUrl = QUrl(m_server->baseUrl().toString() + '/');
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("p.png"));
+        QFile file(picture);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("png");
+        file.close();
+
         KTNetAPIClient client(m_server->baseUrl());
         QCOMPARE(client.timeout(), 15000);
-        QCOMPARE(KTNetAPIClient::uploadTimeout(), 120000);
+        QList<std::shared_ptr<Outcome>> outcomes;
+        outcomes << send(client, "/t-held");
+        slow->releaseReads();
+        for (int method : {KTNetAPIClient::MethodGET, KTNetAPIClient::MethodPOST, KTNetAPIClient::MethodPUT,
+                           KTNetAPIClient::MethodDELETE})
+            outcomes << send(client, "/t", {}, method);
+        bool uploaded = false;
+        KTNetAPIClient::uploadImages({picture}, [&](const QJsonValue &) { uploaded = true; }, {});
+
+        // The replies under way, as the network manager sends them.
+        QHash<QString, QList<int>> timeouts;
+        QTRY_VERIFY([&] {
+            timeouts.clear();
+            const auto replies = KTNetworkGateway::sharedInstance().manager()->findChildren<QNetworkReply *>();
+            for (const QNetworkReply *reply : replies)
+                timeouts[reply->url().path()] << reply->request().transferTimeout();
+            return timeouts.value("/t").size() == 4 && timeouts.contains("/t-held")
+                && timeouts.contains("/api/v1/upload");
+        }());
+        QCOMPARE(timeouts.value("/t"), (QList<int>{15000, 15000, 15000, 15000}));
+        QCOMPARE(timeouts.value("/t-held"), QList<int>{15000});
+        QCOMPARE(timeouts.value("/api/v1/upload"), QList<int>{120000});
+        QTRY_VERIFY(uploaded);
+        for (const auto &o : outcomes)
+            QTRY_VERIFY(o->finished());
+        store().setBackend(std::make_unique<KTKeychainBackend>(kService));
     }
 
     void replyCases_data()
@@ -256,6 +310,75 @@ private slots:
         auto b = send(client, "/b");
         QTRY_VERIFY(a->finished() && b->finished());
         QCOMPARE(m_notified, QStringList{"notify"});
+    }
+
+    // Only a 401 for the token in use signs out. A request may still be on its way (up to its
+    // time-out) when a sign-in replaces the token or a log-out drops it; its refusal then speaks
+    // of a token nobody uses any more.
+    void lateUnauthorized_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<int>("notifications");
+        QTest::addColumn<QByteArray>("authorization"); // the client's afterwards
+
+        QTest::newRow("token unchanged: signs out") << "nothing" << 1 << QByteArray();
+        QTest::newRow("a sign-in replaced the token") << "sign-in" << 0 << QByteArray("token-new");
+        QTest::newRow("a log-out dropped the token") << "log-out" << 0 << QByteArray();
+        QTest::newRow("two refusals of one token: one sign-out") << "second refusal" << 1 << QByteArray();
+        QTest::newRow("keyring could not be read, no token sent") << "unreadable" << 0 << QByteArray();
+        QTest::newRow("keyring could not be read, then a sign-in") << "unreadable, sign-in" << 0
+                                                                   << QByteArray("token-new");
+    }
+
+    void lateUnauthorized()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(int, notifications);
+        QFETCH(QByteArray, authorization);
+        const bool unreadable = meanwhile.startsWith(QLatin1String("unreadable"));
+        if (unreadable) {
+            auto backend = std::make_unique<KTMemoryCredentialBackend>();
+            backend->values.insert(KTCredentialStore::itemName, QStringLiteral("token-locked-away"));
+            backend->failReads = true;
+            store().setBackend(std::move(backend));
+        } else {
+            setStoredToken(QStringLiteral("token-old"));
+        }
+        m_server->route("*", "/late", [](const HttpRequest &) {
+            HttpResponse r = HttpResponse::json(R"({"msg":"expired"})", 401);
+            r.delayMs = 400;
+            return r;
+        });
+        m_server->route("*", "/signin", [](const HttpRequest &) {
+            return HttpResponse::json(R"({"code":1,"data":{}})").withHeader("Authorization", "token-new");
+        });
+        KTNetAPIClient client(m_server->baseUrl());
+        QTRY_VERIFY(!client.isWaitingForToken());
+        auto late = send(client, "/late");
+        std::shared_ptr<Outcome> second;
+        if (meanwhile == QLatin1String("second refusal"))
+            second = send(client, "/late");
+        QTRY_COMPARE(int(m_server->requestsTo("/late").size()), second ? 2 : 1);
+        if (meanwhile.endsWith(QLatin1String("sign-in"))) {
+            auto signIn = send(client, "/signin", {}, KTNetAPIClient::MethodPOST);
+            QTRY_VERIFY(signIn->finished());
+            QVERIFY(!late->finished());
+        } else if (meanwhile == QLatin1String("log-out")) {
+            client.clearAuthorization();
+            store().removeToken();
+        }
+        QTRY_VERIFY(late->finished());
+        if (second)
+            QTRY_VERIFY(second->finished());
+        // The caller still hears of the refusal.
+        QCOMPARE(late->events, (QStringList{"fail", "done"}));
+        QCOMPARE(late->status, 401);
+        QCOMPARE(m_notified.size(), notifications);
+        QCOMPARE(client.authorization(), authorization);
+        if (!authorization.isEmpty())
+            QCOMPARE(store().token(), QString::fromLatin1(authorization));
+        const QByteArray sent = unreadable ? QByteArray() : QByteArray("token-old");
+        QCOMPARE(m_server->requestsTo("/late").first().header("authorization"), sent);
     }
 
     void headersSent()

@@ -1,9 +1,12 @@
 #include "HttpServer.h"
 #include "HvTest.h"
+#include "platform/KTNetworkGateway.h"
 #include "platform/KTSettings.h"
 #include "update/KTUpdateCheck.h"
 
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpServer>
 #include <memory>
 
@@ -95,11 +98,29 @@ private slots:
             QVERIFY2(!req.hasHeader(header), header);
     }
 
+    // With nothing configured but the server, the check that goes out carries the build's own
+    // number and the default app code, and has the 15 s time-out (a silent server must not hold
+    // the launch).
     void defaultsComeFromTheBuild()
     {
-        const QUrl url = KTUpdateCheck::requestUrl();
-        QCOMPARE(QUrlQuery(url).queryItemValue(QStringLiteral("appCode")), QStringLiteral("harborvale_app_mac"));
-        QCOMPARE(QUrlQuery(url).queryItemValue(QStringLiteral("versionNum")), QStringLiteral(HARBORVALE_BUILD_NUMBER));
+        m_delayMs = 300;
+        auto o = check();
+        // The request as it left, on its way.
+        auto underWay = [] {
+            const auto replies = KTNetworkGateway::sharedInstance().manager()->findChildren<QNetworkReply *>();
+            for (QNetworkReply *r : replies)
+                if (!r->isFinished())
+                    return r;
+            return static_cast<QNetworkReply *>(nullptr);
+        };
+        QTRY_VERIFY(underWay());
+        QCOMPARE(underWay()->request().transferTimeout(), 15000);
+        QTRY_VERIFY(o->finished());
+        QCOMPARE(o->answers, 1);
+        QCOMPARE(m_server->requests().size(), 1);
+        const HttpRequest &req = m_server->requests().first();
+        QCOMPARE(req.queryValue(QStringLiteral("appCode")), QStringLiteral("harborvale_app_mac"));
+        QCOMPARE(req.queryValue(QStringLiteral("versionNum")), QStringLiteral(HARBORVALE_BUILD_NUMBER));
     }
 
     void replyRules_data()
@@ -227,7 +248,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(o->finished(), 3000);
         QCOMPARE(o->failures, 1);
         QCOMPARE(o->answers, 0);
-        QCOMPARE(KTUpdateCheck::defaultTimeoutMs, 15000);
     }
 
     void goneContextHearsNothing()

@@ -6,6 +6,7 @@
 #include "platform/KTTerminate.h"
 #include "platform/KTWorkspace.h"
 #include "shell/AppDelegate.h"
+#include "shell/AppMenu.h"
 #include "shell/KTBundle.h"
 #include "shell/KTCurrentWindow.h"
 #include "shell/KTMainViewController.h"
@@ -18,8 +19,10 @@
 #include "update/KTUpdateViewController.h"
 #include "update/KTUpdateWindowController.h"
 
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QScopeGuard>
 #include <XYLinkSDK/XYLinkSDKScript.h>
 #include <memory>
 
@@ -54,7 +57,9 @@ class TestUpdateDownload : public QObject {
     std::unique_ptr<fake::HttpServer> m_server;
     QHash<QString, Served> m_served;
     QList<QUrl> m_opened;
+    bool m_openerTakesIt = true; // false: no program on this desktop opens the package
     int m_quits = 0;
+    std::unique_ptr<AppMenu> m_menu;
 
     QUrl packageUrl(const QString &name) const
     {
@@ -86,6 +91,30 @@ class TestUpdateDownload : public QObject {
         return controller;
     }
 
+    // The card in one of its two hosts: its own window (of update `type`), or a sheet over the
+    // main window.
+    struct Host {
+        std::unique_ptr<KTMainWindowController> main;
+        std::unique_ptr<KTUpdateWindowController> win;
+        QPointer<KTUpdateDownloadBaseViewController> vc;
+    };
+    Host host(bool sheet, const QString &name, int type = 2)
+    {
+        Host h;
+        if (sheet) {
+            h.main = std::make_unique<KTMainWindowController>();
+            KTCurrentWindow::setCurrentWindowController(h.main.get());
+            h.main->showWindow();
+            auto *present = KTBaseViewController::create<KTPresentUpdateViewController>(packageUrl(name));
+            present->show();
+            h.vc = present;
+        } else {
+            h.win = window(name, type);
+            h.vc = h.win->updateVC();
+        }
+        return h;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -105,13 +134,16 @@ private slots:
 
         KTWorkspace::setOpenerForTesting([this](const QUrl &url) {
             m_opened << url;
-            return true;
+            return m_openerTakesIt;
         });
         KTTerminate::setTerminatorForTesting([this] { ++m_quits; });
+        // Its shortcuts reach every window shown from now on.
+        m_menu = std::make_unique<AppMenu>();
     }
 
     void cleanupTestCase()
     {
+        m_menu.reset();
         KTWorkspace::setOpenerForTesting({});
         KTTerminate::setTerminatorForTesting({});
     }
@@ -147,7 +179,11 @@ private slots:
         settings.debsigKeyringsDir = m_signer.keyringsDir();
         KTUpdateDownload::setStallTimeoutForTesting(0);
         m_opened.clear();
+        m_openerTakesIt = true;
         m_quits = 0;
+        // A start-up continued by Cancel stays at the SDK's start: these tests are about the card.
+        XYLinkSDKScript::reset();
+        XYLinkSDKScript::setStartOutcome(XYLinkSDKScript::Outcome::NeverReport);
     }
 
     void cleanup()
@@ -229,13 +265,18 @@ private slots:
         QCOMPARE(vc->btnCancel()->cornerRadius(), 18.0);
         QCOMPARE(vc->progressIndicator()->cornerRadius(), 4.5);
         QCOMPARE(vc->btnReDownload()->text(), KTLocalizedString(QStringLiteral("DOWNLOAD_AGAIN")));
-        // The window refuses the window manager's close.
-        QCloseEvent close;
-        QCoreApplication::sendEvent(w, &close);
-        QVERIFY(close.isAccepted());
-        QCloseEvent spontaneous;
-        QGuiApplication::sendEvent(w->windowHandle(), &spontaneous);
+        // Neither the window manager's close nor Close Window (Ctrl+W) closes it.
+        QCloseEvent byWindowManager;
+        QGuiApplication::sendEvent(w->windowHandle(), &byWindowManager);
+        QVERIFY(!byWindowManager.isAccepted());
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w, Qt::Key_W, Qt::ControlModifier);
+        QCoreApplication::processEvents();
         QVERIFY(w->isVisible());
+        QCOMPARE(vc->state(), State::Waiting);
+        // Quitting closes every window as QWindow::close() does, and that goes through.
+        QVERIFY(w->windowHandle()->close());
+        QVERIFY(!w->isVisible());
         vc->cancelUpdate();
     }
 
@@ -265,21 +306,11 @@ private slots:
                 askedAfter = built.elapsed();
         });
 
-        std::unique_ptr<KTUpdateWindowController> win;
-        std::unique_ptr<KTMainWindowController> main;
-        KTUpdateDownloadBaseViewController *vc = nullptr;
+        const Host shown = host(sheet, name);
+        KTUpdateDownloadBaseViewController *vc = shown.vc;
         if (sheet) {
-            main = std::make_unique<KTMainWindowController>();
-            KTCurrentWindow::setCurrentWindowController(main.get());
-            main->showWindow();
-            auto *present = KTBaseViewController::create<KTPresentUpdateViewController>(packageUrl(name));
-            present->show();
-            QCOMPARE(present->view()->parentWidget(), main->mainViewController()->contentView());
-            QCOMPARE(present->containerView()->size(), QSize(360, 306));
-            vc = present;
-        } else {
-            win = window(name);
-            vc = win->updateVC();
+            QCOMPARE(vc->view()->parentWidget(), shown.main->mainViewController()->contentView());
+            QCOMPARE(vc->containerView()->size(), QSize(360, 306));
         }
         QCOMPARE(vc->state(), State::Waiting);
         QTRY_COMPARE(m_quits, 1);
@@ -299,12 +330,61 @@ private slots:
         QVERIFY(!req.hasHeader("X-Platform"));
     }
 
+    // A verified package that no program on this desktop opens: quitting would leave nothing
+    // to install, and a mandatory update would come back at every start (offer, download, quit).
+    // The client stays, says where the package is, and Cancel goes on as ever.
+    void packageNoProgramOpens_data()
+    {
+        QTest::addColumn<QString>("hostKind");
+        QTest::addColumn<int>("type");
+        QTest::newRow("window, mandatory") << "window" << 1;
+        QTest::newRow("window, optional") << "window" << 2;
+        QTest::newRow("sheet") << "sheet" << 0;
+    }
+
+    void packageNoProgramOpens()
+    {
+        QFETCH(QString, hostKind);
+        QFETCH(int, type);
+        m_openerTakesIt = false;
+        const QString name = QStringLiteral("harborvale_1.1.0_all.deb");
+        m_served.insert(name, {m_good, 200, 0, false});
+        AppDelegate delegate;
+        const Host shown = host(hostKind == QLatin1String("sheet"), name, type);
+        QPointer<KTUpdateDownloadBaseViewController> vc = shown.vc;
+        QTRY_COMPARE(vc->state(), State::NotOpened);
+        QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(downloaded(name))});
+        QCOMPARE(m_quits, 0);
+        QCOMPARE(fileBytes(downloaded(name)), m_good);
+        // Where the package is, in words the student can follow.
+        QVERIFY(!vc->txtErr()->isHidden());
+        QString text = vc->txtErr()->text();
+        text.remove(QChar(0x200B)); // where a long path may wrap
+        QCOMPARE(text, KTLocalizedString(QStringLiteral("UPDATE_OPEN_FAILED")).arg(downloaded(name)));
+        QVERIFY(vc->txtErr()->geometry().bottom() < vc->btnCancel()->geometry().top());
+        QVERIFY(vc->txtErr()->geometry().width() <= 306);
+        QVERIFY(vc->progressIndicator()->isHidden());
+        QVERIFY(vc->txtValue()->isHidden());
+        QVERIFY(!vc->btnCancel()->isHidden());
+        if (shown.win)
+            QVERIFY(shown.win->updateWindow()->isVisible());
+
+        QTest::mouseClick(vc->btnCancel(), Qt::LeftButton);
+        QCOMPARE(m_quits, type == 1 ? 1 : 0);
+        QCOMPARE(delegate.hasStartedNoUpdateFlow(), type == 2);
+        if (!shown.win)
+            QTRY_VERIFY(vc.isNull());
+        QCOMPARE(fileBytes(downloaded(name)), m_good);
+    }
+
     // Nothing without a valid signature is opened; the user's own file stays as it was.
     void refusedPackages_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("name");
         QTest::newRow("unsigned") << "unsigned" << "harborvale.deb";
+        // A debsig-verify found earlier in PATH would say "verified" to anything.
+        QTest::newRow("unsigned, another debsig-verify first in PATH") << "unsigned, PATH" << "harborvale.deb";
         QTest::newRow("signed by another key") << "foreign" << "harborvale.deb";
         QTest::newRow("altered after signing") << "altered" << "harborvale.deb";
         QTest::newRow("not a package") << "good" << "harborvale.tar.gz";
@@ -314,6 +394,19 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(QString, name);
+        QTemporaryDir impostorDir;
+        const QString marker = impostorDir.filePath(QStringLiteral("impostor-ran"));
+        const QByteArray path = qgetenv("PATH");
+        auto restorePath = qScopeGuard([path] { qputenv("PATH", path); });
+        if (kind.endsWith(QLatin1String(", PATH"))) {
+            kind.chop(6);
+            QFile impostor(impostorDir.filePath(QStringLiteral("debsig-verify")));
+            QVERIFY(impostor.open(QIODevice::WriteOnly));
+            impostor.write("#!/bin/sh\ntouch '" + QFile::encodeName(marker) + "'\nexit 0\n");
+            impostor.close();
+            QVERIFY(impostor.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            qputenv("PATH", QFile::encodeName(impostorDir.path()) + ':' + path);
+        }
         const QByteArray bytes = kind == QLatin1String("unsigned") ? m_unsigned
             : kind == QLatin1String("foreign")                      ? m_foreign
             : kind == QLatin1String("altered")                      ? m_altered
@@ -338,6 +431,7 @@ private slots:
         QCOMPARE(m_quits, 0);
         QCOMPARE(fileBytes(downloaded(name)), QByteArray("the user's own file\n"));
         QCOMPARE(leftovers(), QStringList());
+        QVERIFY(!QFile::exists(marker));
     }
 
     void failedTransferThenRetry()
@@ -408,7 +502,7 @@ private slots:
     // Cancel before the first attempt has started withdraws it.
     void cancelInTheFirstHalfSecond_data()
     {
-        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("hostKind");
         QTest::addColumn<int>("type");
         QTest::addColumn<int>("quits");
         QTest::newRow("window, optional") << "window" << 2 << 0;
@@ -418,29 +512,15 @@ private slots:
 
     void cancelInTheFirstHalfSecond()
     {
-        QFETCH(QString, host);
+        QFETCH(QString, hostKind);
         QFETCH(int, type);
         QFETCH(int, quits);
         const QString name = QStringLiteral("early.deb");
         m_served.insert(name, {m_good, 200, 0, false});
-        XYLinkSDKScript::reset();
-        XYLinkSDKScript::setStartOutcome(XYLinkSDKScript::Outcome::NeverReport);
         AppDelegate delegate;
 
-        std::unique_ptr<KTUpdateWindowController> win;
-        std::unique_ptr<KTMainWindowController> main;
-        QPointer<KTUpdateDownloadBaseViewController> vc;
-        if (host == QLatin1String("sheet")) {
-            main = std::make_unique<KTMainWindowController>();
-            KTCurrentWindow::setCurrentWindowController(main.get());
-            main->showWindow();
-            auto *present = KTBaseViewController::create<KTPresentUpdateViewController>(packageUrl(name));
-            present->show();
-            vc = present;
-        } else {
-            win = window(name, type);
-            vc = win->updateVC();
-        }
+        const Host shown = host(hostKind == QLatin1String("sheet"), name, type);
+        QPointer<KTUpdateDownloadBaseViewController> vc = shown.vc;
         QCOMPARE(vc->state(), State::Waiting); // still in the first half second
         QTest::mouseClick(vc->btnCancel(), Qt::LeftButton);
         // Past the moment the first attempt would have begun: none has.
@@ -450,7 +530,7 @@ private slots:
         QCOMPARE(m_opened, QList<QUrl>());
         QCOMPARE(m_quits, quits);
         QVERIFY(!QFile::exists(downloaded(name)));
-        if (host == QLatin1String("sheet")) {
+        if (hostKind == QLatin1String("sheet")) {
             // Dismissed: faded out, taken off the window and gone.
             QTRY_VERIFY(vc.isNull());
             QVERIFY(!delegate.hasStartedNoUpdateFlow());
@@ -466,8 +546,6 @@ private slots:
     {
         const QString name = QStringLiteral("slow.deb");
         m_served.insert(name, {m_good, 200, 800, false});
-        XYLinkSDKScript::reset();
-        XYLinkSDKScript::setStartOutcome(XYLinkSDKScript::Outcome::NeverReport);
         AppDelegate delegate;
         auto controller = window(name, 2);
         KTUpdateViewController *vc = controller->updateVC();

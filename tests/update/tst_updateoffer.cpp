@@ -2,6 +2,8 @@
 #include "platform/KTSettings.h"
 #include "platform/KTTerminate.h"
 #include "shell/AppDelegate.h"
+#include "shell/AppMenu.h"
+#include "shell/KTBaseWindow.h"
 #include "shell/KTBundle.h"
 #include "shell/KTButton.h"
 #include "shell/KTCurrentWindow.h"
@@ -13,6 +15,7 @@
 #include "update/KTUpdateInfoWindowController.h"
 #include "update/KTUpdateWindowController.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -24,8 +27,14 @@ namespace {
 
 class RecordingDelegate : public QObject, public KTPresentUpdateInfoViewControllerDelegate {
 public:
-    void presentUpdateView() override { ++calls; }
-    int calls = 0;
+    // `calls` may outlive the delegate: a call after its end would still be counted there.
+    explicit RecordingDelegate(int *calls = nullptr) : m_calls(calls ? calls : &m_own) {}
+    void presentUpdateView() override { ++*m_calls; }
+    int calls() const { return *m_calls; }
+
+private:
+    int m_own = 0;
+    int *m_calls;
 };
 
 bool near(const QPointF &a, const QPointF &b)
@@ -168,9 +177,59 @@ private slots:
         offer->updateinfoVC()->skipUpdateVersion();
         QVERIFY(delegate.hasStartedNoUpdateFlow());
         QCOMPARE(XYLinkSDKScript::recordedCalls(QStringLiteral("initWithSettings")).size(), 1);
-        // The offer stays until the start-up replaces it.
+        // The offer stays until the start-up replaces it, and the update is no longer to be had
+        // from it: a download would be closed by the start-up half-way.
+        QVERIFY(!offer->updateinfoVC()->btnUpdate()->isEnabled());
+        QTest::mouseClick(offer->updateinfoVC()->btnUpdate(), Qt::LeftButton);
+        delegate.fadeToUpdate();
         QCOMPARE(delegate.currentWindowController(), offer);
         QVERIFY(offer->window()->isVisible());
+    }
+
+    // The launch's update windows have no close button, and Close Window (Ctrl+W) does not
+    // close them either: a mandatory offer must not vanish while the client runs on without a
+    // window. Only the client itself closes them, when it replaces them or quits.
+    void launchWindowsStayOpen_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("type");
+        QTest::newRow("mandatory offer") << "offer" << 1;
+        QTest::newRow("optional offer") << "offer" << 2;
+        QTest::newRow("download of a mandatory update") << "download" << 1;
+    }
+
+    void launchWindowsStayOpen()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, type);
+        AppMenu menu;
+        AppDelegate delegate;
+        delegate.version = QStringLiteral("1.1.0");
+        delegate.type = type;
+        delegate.url = QUrl(QStringLiteral("http://127.0.0.1:9/packages/x.deb"));
+        delegate.fadeToUpdateInfo();
+        if (window == QLatin1String("download"))
+            delegate.fadeToUpdate();
+        KTBaseWindowController *controller = delegate.currentWindowController();
+        QVERIFY(window == QLatin1String("download") ? bool(qobject_cast<KTUpdateWindowController *>(controller))
+                                                    : bool(qobject_cast<KTUpdateInfoWindowController *>(controller)));
+        KTBaseWindow *w = controller->window();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+
+        QTest::keyClick(w, Qt::Key_W, Qt::ControlModifier);
+        menu.closeWindowAction->trigger();
+        // The window manager's close.
+        QCloseEvent byWindowManager;
+        QGuiApplication::sendEvent(w->windowHandle(), &byWindowManager);
+        QVERIFY(!byWindowManager.isAccepted());
+        QCoreApplication::processEvents();
+        QVERIFY(w->isVisible());
+        QCOMPARE(delegate.currentWindowController(), controller);
+        QCOMPARE(m_quits, 0);
+
+        // Quitting closes every window the way QWindow::close() does: that still goes through.
+        QVERIFY(w->windowHandle()->close());
+        QVERIFY(!w->isVisible());
     }
 
     void launchUpdateOpensTheDownloadWindow()
@@ -246,7 +305,7 @@ private slots:
         const auto &shown = main->mainViewController()->presentedViewControllers();
         QVERIFY(std::find(shown.cbegin(), shown.cend(), sheet.data()) != shown.cend());
         QVERIFY(sheet->view()->isVisible());
-        QCOMPARE(delegate.calls, 0);
+        QCOMPARE(delegate.calls(), 0);
     }
 
     void sheetSkipOnlyDismisses()
@@ -260,7 +319,7 @@ private slots:
         QTRY_VERIFY(sheet->btnCancel()->isVisible());
         QTest::mouseClick(sheet->btnCancel(), Qt::LeftButton);
         QTRY_VERIFY(sheet.isNull());
-        QCOMPARE(delegate.calls, 0);
+        QCOMPARE(delegate.calls(), 0);
         QCOMPARE(m_quits, 0);
     }
 
@@ -280,21 +339,20 @@ private slots:
         auto main = showMain();
         QPointer<KTPresentUpdateInfoViewController> sheet = KTBaseViewController::create<KTPresentUpdateInfoViewController>(
             QStringLiteral("1.1.0"), QString(), 1, QUrl());
-        auto delegate = std::make_unique<RecordingDelegate>();
+        int seen = 0;
+        auto delegate = std::make_unique<RecordingDelegate>(&seen);
         if (delegateKind != QLatin1String("none"))
             sheet->setDelegate(delegate.get());
-        int seen = 0;
-        if (delegateKind == QLatin1String("gone")) {
-            delegate.reset();
-        }
         sheet->show();
         QTRY_VERIFY(sheet->btnUpdate()->isVisible());
+        // The personal centre that asked may be gone while the sheet is up.
+        if (delegateKind == QLatin1String("gone"))
+            delegate.reset();
         QTest::mouseClick(sheet->btnUpdate(), Qt::LeftButton);
         QTest::mouseClick(sheet->btnUpdate(), Qt::LeftButton);
-        if (delegate)
-            seen = delegate->calls;
         QCOMPARE(seen, calls);
         QTRY_VERIFY(sheet.isNull());
+        QCOMPARE(seen, calls);
         QCOMPARE(m_quits, 0);
     }
 
