@@ -100,9 +100,11 @@ void KTWorkQuestionView::addPickedFiles(const QList<QUrl> &files)
     for (const QUrl &file : files) {
         const QString suffix = QFileInfo(file.path()).suffix().toLower();
         if (suffix == QLatin1String("jpeg") || suffix == QLatin1String("jpg") || suffix == QLatin1String("png")) {
-            KTQImageView probe(file);
-            const bool duplicate = std::any_of(shownPictures.cbegin(), shownPictures.cend(),
-                                               [&](const KTQImageView *shown) { return shown->sameData(&probe); });
+            // Told by the file's digest, so a skipped or dropped picture is never decoded.
+            const QByteArray digest = KTQImageView::fileDigest(file);
+            const bool duplicate = !digest.isEmpty()
+                && std::any_of(shownPictures.cbegin(), shownPictures.cend(),
+                               [&](const KTQImageView *shown) { return shown->data() == digest; });
             if (duplicate || mediaCount() >= kMaxMedia)
                 continue;
             giveDeleteButton(addAnswerPicture(file));

@@ -18,11 +18,14 @@
 #include "shell/KTMainViewController.h"
 #include "shell/KTMainWindow.h"
 #include "shell/KTMainWindowController.h"
+#include "shell/KTBundle.h"
 #include "shell/KTButton.h"
 
-#include <QLabel>
-
+#include <QCryptographicHash>
+#include <QFileDialog>
 #include <QImage>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -259,6 +262,43 @@ private slots:
         QCOMPARE(posted.size(), 1);
         QCOMPARE(posted.constFirst().value(QStringLiteral("url")).toString(), red.toString());
         QCOMPARE(posted.constFirst().value(QStringLiteral("type")).toInt(), 0);
+    }
+
+    // A thumbnail keeps its picture only as large as a thumbnail needs, and tells pictures
+    // apart by a digest of their file: a page of large photos never holds them whole.
+    void thumbnailKeepsAThumbnail_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QSize>("kept");
+        QTest::newRow("large landscape png") << QSize(3000, 2000) << "png" << QSize(480, 320);
+        QTest::newRow("large portrait jpeg") << QSize(2000, 3000) << "jpg" << QSize(320, 480);
+        QTest::newRow("small") << QSize(8, 6) << "png" << QSize(8, 6);
+    }
+    void thumbnailKeepsAThumbnail()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QString, format);
+        QFETCH(QSize, kept);
+        QImage image(picture, QImage::Format_RGB32);
+        image.fill(qRgb(30, 60, 90));
+        const QString path = m_dir.filePath(QStringLiteral("big.") + format);
+        QVERIFY(image.save(path));
+        QFile bytes(path);
+        QVERIFY(bytes.open(QIODevice::ReadOnly));
+        const QByteArray digest = QCryptographicHash::hash(bytes.readAll(), QCryptographicHash::Sha256);
+
+        Page fixture(qfix::work(), 5);
+        fixture.page->addPickedFiles({QUrl::fromLocalFile(path)});
+        QCOMPARE(fixture.page->arrComprehensiveImage().size(), 1);
+        const KTQImageView *thumbnail = fixture.page->arrComprehensiveImage().constFirst();
+        QCOMPARE(thumbnail->image().size(), kept);
+        QCOMPARE(thumbnail->data(), digest);
+        // What the upload sends is the file itself, untouched.
+        QCOMPARE(fixture.button->imageArr(), QList<QUrl>{QUrl::fromLocalFile(path)});
+        // The same file again is the picture already shown.
+        fixture.page->addPickedFiles({QUrl::fromLocalFile(path)});
+        QCOMPARE(fixture.page->arrComprehensiveImage().size(), 1);
     }
 
     // The rating row draws at most five stars, whatever the rating says.
