@@ -6,12 +6,12 @@
 #include "shell/KTBaseNavigationController.h"
 #include "shell/KTBundle.h"
 #include "shell/KTButtonCustom.h"
+#include "shell/KTOpenPanel.h"
 #include "shell/KTToast.h"
 #include "shell/views/KTSceneBackdrop.h"
 #include "shell/views/KTViewStyle.h"
 #include "timetable/KTLessonScreenFactory.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QScrollArea>
@@ -303,10 +303,22 @@ void KTFbOpitionViewController::updateCounters()
 
 void KTFbOpitionViewController::selectImage()
 {
-    const QStringList chosen = pickerOverride() ? pickerOverride()(view())
-                                                : QFileDialog::getOpenFileNames(
-                                                      view(), QString(), QString(),
-                                                      QStringLiteral("Pictures (*.jpeg *.jpg *.png *.JPEG *.JPG *.PNG)"));
+    if (pickerOverride()) {
+        addPickedImages(pickerOverride()(view()));
+        return;
+    }
+    KTOpenPanel::Options options;
+    options.nameFilter = QStringLiteral("Pictures (*.jpeg *.jpg *.png *.JPEG *.JPG *.PNG)");
+    KTOpenPanel::open(view(), options, this, [this](const QList<QUrl> &urls) {
+        QStringList chosen;
+        for (const QUrl &url : urls)
+            chosen << url.toLocalFile();
+        addPickedImages(chosen);
+    });
+}
+
+void KTFbOpitionViewController::addPickedImages(const QStringList &chosen)
+{
     if (chosen.isEmpty() || m_arrImage.size() >= kMaxImages)
         return;
     QList<QByteArray> shown;

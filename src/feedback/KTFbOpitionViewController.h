@@ -28,7 +28,8 @@ public:
     // Makes the timetable's feedback button open this screen.
     static void registerWithTimetable();
 
-    // What the "+" button asks for: the chosen files, or none when the student cancels.
+    // What the "+" button asks for: the chosen files, or none when the student cancels. The
+    // desktop's dialog answers later, without holding the screen in a loop of its own.
     using FilePicker = std::function<QStringList(QWidget *parent)>;
     // Tests answer the picker; an empty one brings back the desktop's file dialog.
     static void setFilePickerForTesting(FilePicker picker);
@@ -66,6 +67,7 @@ private:
     void buildTextBox(QWidget *card);
     void fitTextField();
     void placeThumbnails();
+    void addPickedImages(const QStringList &chosen);
     void updateCounters();
     bool isTopScreen() const;
     void popSelf();

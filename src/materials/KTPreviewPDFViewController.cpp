@@ -8,10 +8,10 @@
 #include "shell/KTBundle.h"
 #include "shell/KTButton.h"
 #include "shell/KTImage.h"
+#include "shell/KTOpenPanel.h"
 #include "shell/KTToast.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPdfDocument>
@@ -27,11 +27,23 @@ KTPreviewPDFViewController::FolderPicker &folderPicker()
     return picker;
 }
 
-QString pickFolder(QWidget *parent)
+// Hands the chosen folder to `chosen` while `context` exists; nothing when cancelled.
+void pickFolder(QWidget *parent, QObject *context, std::function<void(const QString &)> chosen)
 {
-    if (folderPicker())
-        return folderPicker()(parent);
-    return QFileDialog::getExistingDirectory(parent, KTLocalizedString(QStringLiteral("PDF_SAVE_TO")));
+    if (folderPicker()) {
+        const QString folder = folderPicker()(parent);
+        if (!folder.isEmpty())
+            chosen(folder);
+        return;
+    }
+    KTOpenPanel::Options options;
+    options.mode = QFileDialog::Directory;
+    options.caption = KTLocalizedString(QStringLiteral("PDF_SAVE_TO"));
+    KTOpenPanel::open(parent, options, context, [chosen = std::move(chosen)](const QList<QUrl> &urls) {
+        const QString folder = urls.constFirst().toLocalFile();
+        if (!folder.isEmpty())
+            chosen(folder);
+    });
 }
 
 KTButton *imageButton(QWidget *parent, const QString &objectName, const QString &image, int side)
@@ -220,8 +232,13 @@ void KTPreviewPDFViewController::downloadPDF()
 {
     if (m_saving)
         return;
-    const QString folder = pickFolder(view());
-    if (folder.isEmpty())
+    pickFolder(view(), this, [this](const QString &folder) { saveCopyInto(folder); });
+}
+
+void KTPreviewPDFViewController::saveCopyInto(const QString &folder)
+{
+    // One copy at a time.
+    if (m_saving)
         return;
     // The server's name stays one file inside the chosen folder.
     QString fileName = KTFileDownloader::plainFileName(m_name);

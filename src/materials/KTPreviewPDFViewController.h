@@ -22,7 +22,8 @@ public:
 class KTPreviewPDFViewController : public KTPreviewViewerController {
     Q_OBJECT
 public:
-    // Asks the student for a folder; empty when the dialog is cancelled.
+    // Asks the student for a folder; empty when the dialog is cancelled. The desktop's dialog
+    // answers later, without holding the screen in a loop of its own.
     using FolderPicker = std::function<QString(QWidget *parent)>;
     // Tests answer the dialog; an empty picker restores the file dialog.
     static void setFolderPickerForTesting(FolderPicker picker);
@@ -67,6 +68,7 @@ private:
     void loadDocument(const QString &localPath);
     void placePdfView(int sideMargin);
     void finishCopy(bool ok, const QString &path, const QString &messageKey);
+    void saveCopyInto(const QString &folder);
 
     QUrl m_url;
     QString m_name;

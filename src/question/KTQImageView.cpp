@@ -2,18 +2,59 @@
 
 #include "platform/KTImageLoader.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+
+namespace {
+const QSize kKept(KTQImageView::kKeptSide, KTQImageView::kKeptSide);
+
+QImage reduced(const QImage &image)
+{
+    if (image.width() <= kKept.width() || image.height() <= kKept.height())
+        return image;
+    return image.scaled(image.size().scaled(kKept, Qt::KeepAspectRatioByExpanding), Qt::IgnoreAspectRatio,
+                        Qt::SmoothTransformation);
+}
+
+// Decodes the file straight to the kept size where the format allows (JPEG does), so a large
+// photo is never held whole.
+QImage readReduced(const QString &path)
+{
+    QImageReader reader(path);
+    const QSize full = reader.size();
+    if (full.isValid() && full.width() > kKept.width() && full.height() > kKept.height())
+        reader.setScaledSize(full.scaled(kKept, Qt::KeepAspectRatioByExpanding));
+    return reduced(reader.read());
+}
+} // namespace
 
 KTQImageView::KTQImageView(const QUrl &url, QWidget *parent) : KTQClickableView(parent), m_url(url)
 {
     if (m_url.isLocalFile()) {
-        setPicture(QImage(m_url.toLocalFile()));
+        setPicture(readReduced(m_url.toLocalFile()));
+        if (!m_image.isNull())
+            m_data = fileDigest(m_url);
     } else if (m_url.isValid() && !m_url.isEmpty()) {
         KTImageLoader::sharedInstance().loadImage(m_url, this, [this](const QPixmap &pixmap) {
-            setPicture(pixmap.toImage());
+            setPicture(reduced(pixmap.toImage()));
         });
     }
+}
+
+QByteArray KTQImageView::fileDigest(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return {};
+    QFile file(url.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return {};
+    return hash.result();
 }
 
 bool KTQImageView::sameData(const KTQImageView *other) const
@@ -32,10 +73,6 @@ void KTQImageView::setPicture(const QImage &image)
     if (image.isNull())
         return;
     m_image = image;
-    // The decoded pixels, so one picture saved under two names or formats compares equal.
-    const QImage canonical = image.convertToFormat(QImage::Format_ARGB32);
-    m_data = QByteArray(reinterpret_cast<const char *>(canonical.constBits()), canonical.sizeInBytes());
-    m_data.prepend(QByteArray::number(canonical.width()) + 'x' + QByteArray::number(canonical.height()) + ':');
     update();
     emit imageLoaded();
 }

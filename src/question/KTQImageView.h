@@ -8,17 +8,31 @@
 // The picture thumbnail: the picture fills the view, keeping its proportions and cut at the
 // longer side. A local picture is read at once; a web picture arrives later and the view is
 // blank until then. A click announces the picture through "kNotification_qDisplay".
+//
+// Only a thumbnail-sized copy of the picture is kept (a photo of many megapixels would
+// otherwise stay in memory whole for as long as its page lives); whoever needs the picture
+// itself, like the upload, reads it from `url`.
 class KTQImageView : public KTQClickableView {
     Q_OBJECT
 public:
+    // The picture is kept just large enough to cover this square, at twice the size of the
+    // largest thumbnail for screens of double density.
+    static constexpr int kKeptSide = 320;
+
     explicit KTQImageView(const QUrl &url, QWidget *parent = nullptr);
 
     QUrl url() const { return m_url; }
+    // The picture as shown, at most as large as needed to cover kKeptSide square.
     QImage image() const { return m_image; }
-    // The picture's pixels; empty until a picture is there, and empty data equals nothing.
+    // A digest of the picture's file, which tells a picture already shown under another name:
+    // empty until a local picture has been read (a web picture has none), and empty data
+    // equals nothing.
     QByteArray data() const { return m_data; }
-    // Whether both hold the same picture.
+    // Whether both hold the same picture file.
     bool sameData(const KTQImageView *other) const;
+    // The digest that `data` holds for a local file, without reading the picture; empty when
+    // the file cannot be read.
+    static QByteArray fileDigest(const QUrl &url);
 
     // Rounds the corners; the picture and the border are cut to them.
     qreal cornerRadius() const { return m_cornerRadius; }

@@ -11,7 +11,9 @@
 
 #include <QAudioDevice>
 #include <QAudioOutput>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMediaDevices>
 #include <QMediaPlayer>
@@ -64,6 +66,8 @@ KTRecordViewController::~KTRecordViewController()
     m_timer.stop();
     if (m_recorder->isRecording())
         m_recorder->stop();
+    if (!m_handedOver && !m_cachePath.isEmpty())
+        discardRecording(m_cachePath);
 }
 
 void KTRecordViewController::show()
@@ -76,13 +80,23 @@ void KTRecordViewController::show()
     presenter->presentViewController(this, KTPresentationAnimator::sheet());
 }
 
+QString KTRecordViewController::recordingsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/AudioRecord");
+}
+
+void KTRecordViewController::discardRecording(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!path.isEmpty() && file.absoluteDir() == QDir(recordingsFolder()))
+        QFile::remove(file.absoluteFilePath());
+}
+
 QString KTRecordViewController::cachePath()
 {
     if (m_cachePath.isEmpty()) {
         const qint32 number = qint32(QRandomGenerator::global()->generate());
-        m_cachePath = QStringLiteral("%1/AudioRecord/record%2.wav")
-                          .arg(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-                          .arg(number);
+        m_cachePath = QStringLiteral("%1/record%2.wav").arg(recordingsFolder()).arg(number);
     }
     return m_cachePath;
 }
@@ -240,8 +254,11 @@ void KTRecordViewController::saveAudio()
     const QString path = cachePath();
     KTWeakDelegate<KTQRecordViewControllerDelegate> delegate = m_delegate;
     dismiss();
-    if (auto *target = delegate.get())
+    // From here the delegate keeps or removes the file.
+    if (auto *target = delegate.get()) {
+        m_handedOver = true;
         target->saveReord(path);
+    }
 }
 
 void KTRecordViewController::closeAudioView()

@@ -14,7 +14,8 @@ class QMediaPlayer;
 // The voice recorder: a sheet over the current window in which the student records a spoken
 // answer, listens to it, and saves it or closes the sheet. Recordings go to the application's
 // data folder as "AudioRecord/record<random>.wav"; one sheet records into one file, a new
-// recording replacing the last. A recording that fails is reported and never handed over.
+// recording replacing the last. A recording that fails is reported and never handed over; one
+// that is not handed over to a delegate is removed when the sheet goes.
 class KTRecordViewController : public KTBaseViewController {
     Q_OBJECT
 public:
@@ -39,6 +40,12 @@ public:
     qint64 second() const { return m_second; }
     qint64 total() const { return m_total; }
     static QString convertTimeToString(qint64 seconds);
+
+    // Where the recordings are written.
+    static QString recordingsFolder();
+    // Removes a recording that ends up in no answer; a file outside the recordings folder
+    // (a clip the student picked) is never touched.
+    static void discardRecording(const QString &path);
 
     QWidget *containerView() const { return m_containerView; }
     KTButton *btnRecord() const { return m_btnRecord; }
@@ -75,6 +82,7 @@ private:
     bool m_bPlay = false;
     bool m_hasRecording = false;
     bool m_dismissing = false;
+    bool m_handedOver = false;
     QString m_cachePath;
     KTAudioRecorder *m_recorder = nullptr;
     QMediaPlayer *m_audioPlayer = nullptr;

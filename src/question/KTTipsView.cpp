@@ -1,10 +1,10 @@
 #include "KTTipsView.h"
 
+#include "platform/KTPlacement.h"
 #include "shell/KTBaseViewController.h"
 #include "shell/KTCurrentWindow.h"
 #include "shell/views/KTViewStyle.h"
 
-#include <QEventLoop>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -72,24 +72,27 @@ KTTipsView *KTTipsView::current()
     return s_current.data();
 }
 
-void KTTipsView::showModal(const QString &tips, const QString &info)
+KTTipsView *KTTipsView::showTip(const QString &tips, const QString &info)
 {
+    if (KTTipsView *open = current(); open && open->isOpen()) {
+        open->m_tipsInfoView->txtTips()->setText(tips);
+        open->m_tipsInfoView->txtInfo()->setText(info);
+        open->m_closeTimer.start();
+        return open;
+    }
     KTBaseViewController *controller = KTCurrentWindow::contentViewController();
     if (!controller)
-        return;
-    QWidget *host = controller->view();
-    auto *tip = new KTTipsView(tips, info, host);
-    tip->setGeometry(host->rect());
+        return nullptr;
+    auto *tip = new KTTipsView(tips, info, controller->view());
+    // It covers the content, also when the window is resized while it shows.
+    KTPlacement::place(tip, KTPlacement::fill());
     tip->raise();
     tip->show();
     tip->setFocus();
     tip->m_open = true;
     s_current = tip;
-    QEventLoop loop;
-    tip->m_loop = &loop;
     tip->m_closeTimer.start();
-    loop.exec(QEventLoop::DialogExec);
-    delete tip;
+    return tip;
 }
 
 void KTTipsView::closeTip()
@@ -99,10 +102,8 @@ void KTTipsView::closeTip()
     m_open = false;
     m_closeTimer.stop();
     hide();
-    if (m_loop)
-        m_loop->quit();
-    m_loop = nullptr;
     emit closed();
+    deleteLater();
 }
 
 void KTTipsView::paintEvent(QPaintEvent *)

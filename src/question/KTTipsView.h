@@ -4,7 +4,6 @@
 #include <QTimer>
 #include <QWidget>
 
-class QEventLoop;
 class QLabel;
 
 // The card in the middle of the tip: a title and one line of text.
@@ -26,8 +25,8 @@ private:
 };
 
 // A dimmed overlay over the current window's content with the tip's card. It closes 3 s after
-// it appeared or at the first press beside the card, and then ends the modal wait that
-// `exec` runs for it, never another one.
+// it appeared or at the first press beside the card, and then deletes itself. Nobody waits
+// for it: the screen under it may be replaced meanwhile (the tip then goes with its window).
 class KTTipsView : public QWidget {
     Q_OBJECT
 public:
@@ -36,9 +35,10 @@ public:
     KTTipsInfoView *tipsInfoView() const { return m_tipsInfoView; }
     bool isOpen() const { return m_open; }
 
-    // Shows the tip over the current window's root screen and waits until it has closed.
-    // Without a window nothing is shown and it returns at once.
-    static void showModal(const QString &tips, const QString &info);
+    // Shows the tip over the current window's root screen and returns at once. A tip already
+    // open shows the new texts for 3 s more instead of a second overlay. Without a window
+    // nothing is shown and it returns nullptr.
+    static KTTipsView *showTip(const QString &tips, const QString &info);
     // The tip now open, if any.
     static KTTipsView *current();
 
@@ -55,6 +55,5 @@ protected:
 private:
     KTTipsInfoView *m_tipsInfoView = nullptr;
     QTimer m_closeTimer;
-    QEventLoop *m_loop = nullptr;
     bool m_open = false;
 };

@@ -18,6 +18,7 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -79,7 +80,30 @@ KTWorkQuestionView::KTWorkQuestionView(KTWorkSerialButton *btnSelected, double f
         layoutViews();
 }
 
-KTWorkQuestionView::~KTWorkQuestionView() = default;
+namespace {
+// The page built last for each question; it is the one on show while it has a parent.
+QHash<const KTWorkSerialButton *, QPointer<KTWorkQuestionView>> &pagesOnShow()
+{
+    static QHash<const KTWorkSerialButton *, QPointer<KTWorkQuestionView>> pages;
+    return pages;
+}
+} // namespace
+
+KTWorkQuestionView::~KTWorkQuestionView()
+{
+    pagesOnShow().removeIf([this](const auto &entry) { return entry.value() == this || !entry.value(); });
+}
+
+KTWorkQuestionView *KTWorkQuestionView::currentPageFor(const KTWorkSerialButton *button)
+{
+    KTWorkQuestionView *page = button ? pagesOnShow().value(button).data() : nullptr;
+    return page && page->parentWidget() ? page : nullptr;
+}
+
+bool KTWorkQuestionView::acceptsMedia() const
+{
+    return m_viewComprehensiveAnswer && m_btnSelected && (!m_btnSelected->bSubmited() || answerEditable());
+}
 
 QString KTWorkQuestionView::stringWithType(qint64 type)
 {
@@ -195,6 +219,7 @@ void KTWorkQuestionView::layoutViews()
     if (m_built || !m_btnSelected)
         return;
     m_built = true;
+    pagesOnShow().insert(m_btnSelected.data(), this);
     m_questionScrollView = new QScrollArea(this);
     m_questionScrollView->setFrameShape(QFrame::NoFrame);
     m_questionScrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

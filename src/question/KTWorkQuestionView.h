@@ -59,18 +59,29 @@ public:
     // The height a wrapping text of the system font of 12 needs at `width`.
     static double heightForTextFieldLayerWidth(double width, const QString &text);
 
+    // The page that shows the question of `button` now, if any. A file dialog or a recorder
+    // opened from a page answers after a while, and by then a saved answer may have brought
+    // a new page for the same question: the answer goes to the page this returns.
+    static KTWorkQuestionView *currentPageFor(const KTWorkSerialButton *button);
+    // Whether the comprehensive answer takes media now: not yet saved, or reopened for editing.
+    bool acceptsMedia() const;
+
     // Comprehensive answers: pick files, record, remove one medium, edit a saved answer again.
+    // The file dialog opens without waiting; the files chosen go to addPickedFiles of the page
+    // that shows this question by then, or the student is told they were not added.
     void selectImage();
     void addPickedFiles(const QList<QUrl> &files);
     // Stops the clips, asks for the microphone and opens the voice recorder, or the alert
     // that the microphone is refused.
     void displayRecordAudioView();
-    static void showMicrophoneAlert();
+    void showMicrophoneAlert();
+    // A recording that this page cannot keep (the answer is saved and not reopened, or it
+    // holds 9 media already) is removed from the data folder and the student is told.
     void saveReord(const QString &path) override;
     void closeRecord() override {}
     void deleteMedium(QWidget *medium);
     void editComprehensiveAnswer();
-    // Shows the tip that an answer takes at most 9 media; returns when it has closed.
+    // Shows the tip that an answer takes at most 9 media, and returns at once.
     void displayTipsWindow();
 
     // The page's widgets, for the screen's tests and for looking at the page.

@@ -14,13 +14,15 @@
 #include "question/KTQuestionNotifications.h"
 #include "question/KTRecordViewController.h"
 #include "question/KTTipsView.h"
-#include "shell/KTAlertViewController.h"
 #include "shell/KTBundle.h"
 #include "shell/KTButton.h"
 #include "shell/KTImage.h"
+#include "shell/KTOpenPanel.h"
+#include "shell/KTToast.h"
 
-#include <QFileDialog>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QMessageBox>
 
 namespace {
 constexpr int kMaxMedia = 9;
@@ -33,6 +35,36 @@ QPushButton *deleteButtonOf(QWidget *medium)
         return player->btnDelete();
     return nullptr;
 }
+
+void recordingNotKept(const QString &path)
+{
+    KTRecordViewController::discardRecording(path);
+    KTToast::show(KTLocalizedString(QStringLiteral("RECORDING_NOT_KEPT")));
+}
+
+// Takes the recorder's answer for the question it was opened for. The page that opened the
+// recorder may have been rebuilt while it was open (a saved answer brings a new page), so the
+// recording goes to the page that shows the question when it is saved.
+class KTRecordingTarget : public QObject, public KTQRecordViewControllerDelegate {
+public:
+    KTRecordingTarget(KTWorkSerialButton *button, QObject *parent) : QObject(parent), m_button(button) {}
+
+    void saveReord(const QString &path) override
+    {
+        if (KTWorkQuestionView *page = KTWorkQuestionView::currentPageFor(m_button))
+            page->saveReord(path);
+        else
+            recordingNotKept(path);
+    }
+    void closeRecord() override
+    {
+        if (KTWorkQuestionView *page = KTWorkQuestionView::currentPageFor(m_button))
+            page->closeRecord();
+    }
+
+private:
+    QPointer<KTWorkSerialButton> m_button;
+};
 } // namespace
 
 void KTWorkQuestionView::saveOpitionId(const QString &opitionId, int type)
@@ -78,18 +110,25 @@ void KTWorkQuestionView::mediaChanged()
 
 void KTWorkQuestionView::selectImage()
 {
-    if (!m_viewComprehensiveAnswer)
+    if (!m_viewComprehensiveAnswer || !m_btnSelected)
         return;
-    const QString filter = QStringLiteral("(*.jpeg *.jpg *.png *.ppt *.pptx *.doc *.docx *.xls *.xlsx *.pdf *.mp3 *.mp4 "
-                                          "*.JPEG *.JPG *.PNG *.PPT *.PPTX *.DOC *.DOCX *.XLS *.XLSX *.PDF *.MP3 *.MP4)");
-    const QList<QUrl> files = QFileDialog::getOpenFileUrls(window(), QString(), QUrl(), filter);
-    if (!files.isEmpty())
-        addPickedFiles(files);
+    KTOpenPanel::Options options;
+    options.nameFilter =
+        QStringLiteral("(*.jpeg *.jpg *.png *.ppt *.pptx *.doc *.docx *.xls *.xlsx *.pdf *.mp3 *.mp4 "
+                       "*.JPEG *.JPG *.PNG *.PPT *.PPTX *.DOC *.DOCX *.XLS *.XLSX *.PDF *.MP3 *.MP4)");
+    KTWorkSerialButton *button = m_btnSelected;
+    KTOpenPanel::open(this, options, button, [button](const QList<QUrl> &files) {
+        KTWorkQuestionView *page = currentPageFor(button);
+        if (page && page->acceptsMedia())
+            page->addPickedFiles(files);
+        else
+            KTToast::show(KTLocalizedString(QStringLiteral("FILES_NOT_ADDED")));
+    });
 }
 
 void KTWorkQuestionView::addPickedFiles(const QList<QUrl> &files)
 {
-    if (!m_viewComprehensiveAnswer || !m_btnSelected)
+    if (!acceptsMedia())
         return;
     if (mediaCount() + files.size() > kMaxMedia)
         displayTipsWindow();
@@ -100,9 +139,11 @@ void KTWorkQuestionView::addPickedFiles(const QList<QUrl> &files)
     for (const QUrl &file : files) {
         const QString suffix = QFileInfo(file.path()).suffix().toLower();
         if (suffix == QLatin1String("jpeg") || suffix == QLatin1String("jpg") || suffix == QLatin1String("png")) {
-            KTQImageView probe(file);
-            const bool duplicate = std::any_of(shownPictures.cbegin(), shownPictures.cend(),
-                                               [&](const KTQImageView *shown) { return shown->sameData(&probe); });
+            // Told by the file's digest, so a skipped or dropped picture is never decoded.
+            const QByteArray digest = KTQImageView::fileDigest(file);
+            const bool duplicate = !digest.isEmpty()
+                && std::any_of(shownPictures.cbegin(), shownPictures.cend(),
+                               [&](const KTQImageView *shown) { return shown->data() == digest; });
             if (duplicate || mediaCount() >= kMaxMedia)
                 continue;
             giveDeleteButton(addAnswerPicture(file));
@@ -143,35 +184,48 @@ void KTWorkQuestionView::displayRecordAudioView()
         }
         // Without any microphone the recorder still opens, and says so when recording fails.
         auto *recorder = KTBaseViewController::create<KTRecordViewController>();
-        recorder->setDelegate(this);
+        recorder->setDelegate(new KTRecordingTarget(m_btnSelected, recorder));
         recorder->show();
     });
 }
 
 void KTWorkQuestionView::showMicrophoneAlert()
 {
-    struct OpenSettings : KTAlertViewControllerDelegate {
-        void didConfirm() override { KTCaptureAccess::openSettings(KTCaptureAccess::Pane::Microphone); }
-        void didCancel() override {}
-    };
-    auto *alert = KTBaseViewController::create<KTAlertViewController>(
-        KTLocalizedString(QStringLiteral("TIPS")), KTLocalizedString(QStringLiteral("AUDIO_AUTHORIZE_INFO")), 1);
-    alert->setDelegate(std::make_shared<OpenSettings>());
-    alert->show();
+    QWidget *owner = window();
+    owner->raise();
+    owner->activateWindow();
+    auto *alert = new QMessageBox(QMessageBox::Information, KTLocalizedString(QStringLiteral("TIPS")),
+                                  KTLocalizedString(QStringLiteral("TIPS")), QMessageBox::NoButton, owner);
+    alert->setInformativeText(KTLocalizedString(QStringLiteral("AUDIO_AUTHORIZE_INFO")));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    QAbstractButton *open = alert->addButton(KTLocalizedString(QStringLiteral("TO_OPEN")), QMessageBox::AcceptRole);
+    alert->addButton(KTLocalizedString(QStringLiteral("TO_CANCEL")), QMessageBox::RejectRole);
+    connect(alert, &QMessageBox::buttonClicked, alert, [open](QAbstractButton *button) {
+        // Desktops without a settings page for the microphone get the words of what to check.
+        if (button == open && !KTCaptureAccess::openSettings(KTCaptureAccess::Pane::Microphone))
+            KTToast::show(KTLocalizedString(QStringLiteral("MICROPHONE_SETTINGS_TIP")));
+    });
+    alert->open();
 }
 
 void KTWorkQuestionView::saveReord(const QString &path)
 {
-    if (!m_viewComprehensiveAnswer || !m_btnSelected)
-        return;
-    if (mediaCount() >= kMaxMedia) {
-        displayTipsWindow();
+    if (!acceptsMedia()) {
+        recordingNotKept(path);
         return;
     }
-    KTQAudioPlayerView *player = addAnswerClip(QUrl::fromLocalFile(path));
+    if (mediaCount() >= kMaxMedia) {
+        displayTipsWindow();
+        KTRecordViewController::discardRecording(path);
+        return;
+    }
+    addAnswerClip(QUrl::fromLocalFile(path));
     for (KTQAudioPlayerView *each : std::as_const(m_arrAudioPlayerView))
         giveDeleteButton(each);
-    Q_UNUSED(player);
+    // The recording lives as long as the answer state that holds it; once that is gone the
+    // answer has been saved with its uploaded copy, or abandoned.
+    connect(m_btnSelected.data(), &QObject::destroyed, QCoreApplication::instance(),
+            [path] { KTRecordViewController::discardRecording(path); });
     mediaChanged();
 }
 
@@ -187,6 +241,8 @@ void KTWorkQuestionView::deleteMedium(QWidget *medium)
                player && m_arrAudioPlayerView.contains(player)) {
         m_arrAudioPlayerView.removeOne(player);
         button->audioArr().removeAll(player->url());
+        if (player->url().isLocalFile())
+            KTRecordViewController::discardRecording(player->url().toLocalFile());
     } else if (auto *chip = qobject_cast<KTQAttachedView *>(medium);
                chip && m_arrComprehensiveAttachedView.contains(chip)) {
         const qsizetype index = m_arrComprehensiveAttachedView.indexOf(chip);
@@ -232,5 +288,5 @@ void KTWorkQuestionView::editComprehensiveAnswer()
 
 void KTWorkQuestionView::displayTipsWindow()
 {
-    KTTipsView::showModal(KTLocalizedString(QStringLiteral("TIPS")), KTLocalizedString(QStringLiteral("NOT_MORE_THAN_NINE")));
+    KTTipsView::showTip(KTLocalizedString(QStringLiteral("TIPS")), KTLocalizedString(QStringLiteral("NOT_MORE_THAN_NINE")));
 }

@@ -1,5 +1,6 @@
 #include "../materials/MaterialsFixture.h"
 #include "../timetable/SchoolFixture.h"
+#include "FileDialogAnswer.h"
 #include "FeedbackApi.h"
 #include "feedback/KTFbOpitionViewController.h"
 #include "materials/KTPreviewImageViewController.h"
@@ -7,6 +8,7 @@
 #include "shell/KTBundle.h"
 #include "timetable/KTLessonScreenFactory.h"
 
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QLabel>
 #include <QScrollArea>
@@ -454,6 +456,40 @@ private slots:
         QFile::copy(pink, m_dir.filePath(QStringLiteral("pink.gif")));
         pick(screen, {pink, picture(QStringLiteral("pink-again.png"), Qt::magenta), m_dir.filePath(QStringLiteral("pink.gif"))});
         QCOMPARE(screen->arrImage().size(), 4);
+    }
+
+    // The desktop's file dialog leaves the screen running under it; its answer adds the
+    // pictures, or nothing once the screen has left meanwhile.
+    void desktopFileDialog_data()
+    {
+        QTest::addColumn<bool>("leave");
+        QTest::newRow("answered") << false;
+        QTest::newRow("screen left meanwhile") << true;
+    }
+    void desktopFileDialog()
+    {
+        QFETCH(bool, leave);
+        const QString chosen = picture(QStringLiteral("chosen-%1.png").arg(leave));
+        KTFbOpitionViewController::setFilePickerForTesting({});
+        QPointer<KTFbOpitionViewController> screen = open();
+        QVERIFY(screen);
+        QTest::mouseClick(screen->btnAddImg(), Qt::LeftButton);
+        QPointer<QFileDialog> dialog = m_host.window->mainWindow()->findChild<QFileDialog *>();
+        KTFbOpitionViewController::setFilePickerForTesting([this](QWidget *) { return m_toPick; });
+        QVERIFY(dialog && dialog->isVisible());
+        if (leave) {
+            m_host.popToRoot();
+            QTRY_VERIFY(!screen);
+        }
+        hvtest::answerFileDialog(dialog, QUrl::fromLocalFile(chosen));
+        QTRY_VERIFY(!dialog);
+        if (leave) {
+            QVERIFY(hvtest::waitPastTimers(0));
+            QCOMPARE(m_host.depth(), 1);
+        } else {
+            QTRY_COMPARE(screen->arrImage().size(), 1);
+            QCOMPARE(screen->arrImage().first()->url(), QUrl::fromLocalFile(chosen));
+        }
     }
 
     // A thumbnail's picture is cut to its rounded frame.

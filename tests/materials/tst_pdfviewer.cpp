@@ -6,6 +6,7 @@
 #include "shell/KTButton.h"
 
 #include <QPainter>
+#include <QFileDialog>
 #include <QPdfDocument>
 #include <QPdfWriter>
 #include <QScrollBar>
@@ -293,6 +294,48 @@ private slots:
         QCOMPARE(saved.size(), 0);
         QCOMPARE(fetches().size(), 1);
         QCOMPARE(m_host.takeToasts(), QStringList());
+    }
+
+    // The desktop's folder dialog leaves the viewer running under it; its answer saves the
+    // copy, or nothing once the viewer has left meanwhile.
+    void desktopFolderDialog_data()
+    {
+        QTest::addColumn<bool>("leave");
+        QTest::newRow("answered") << false;
+        QTest::newRow("viewer left meanwhile") << true;
+    }
+    void desktopFolderDialog()
+    {
+        QFETCH(bool, leave);
+        KTPreviewPDFViewController::setFolderPickerForTesting({});
+        QTemporaryDir folder;
+        QPointer<KTPreviewPDFViewController> viewer = open(QUrl::fromLocalFile(m_pdfPath), QStringLiteral("three"));
+        QVERIFY(viewer);
+        QSignalSpy saved(viewer.data(), &KTPreviewPDFViewController::copySaved);
+        viewer->downloadButton()->click();
+        QPointer<QFileDialog> dialog = m_host.window->mainWindow()->findChild<QFileDialog *>();
+        KTPreviewPDFViewController::setFolderPickerForTesting([this](QWidget *) {
+            ++m_pickerRuns;
+            return m_chosenFolder;
+        });
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(saved.size(), 0);
+        if (leave) {
+            m_host.popToRoot();
+            QTRY_VERIFY(!viewer);
+        }
+        dialog->setDirectory(folder.path());
+        static_cast<QDialog *>(dialog.data())->accept();
+        QTRY_VERIFY(!dialog);
+        if (leave) {
+            QVERIFY(hvtest::waitPastTimers(0));
+            QCOMPARE(entriesOf(folder.path()), QStringList());
+            QCOMPARE(m_host.takeToasts(), QStringList());
+        } else {
+            QTRY_COMPARE(saved.size(), 1);
+            QVERIFY(saved.first().at(0).toBool());
+            QCOMPARE(entriesOf(folder.path()), QStringList{QStringLiteral("three")});
+        }
     }
 
     void localDocumentIsCopied()

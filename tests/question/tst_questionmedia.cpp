@@ -1,3 +1,4 @@
+#include "FileDialogAnswer.h"
 #include "HvTest.h"
 #include "QuestionFixture.h"
 #include "platform/KTNotificationCenter.h"
@@ -18,11 +19,14 @@
 #include "shell/KTMainViewController.h"
 #include "shell/KTMainWindow.h"
 #include "shell/KTMainWindowController.h"
+#include "shell/KTBundle.h"
 #include "shell/KTButton.h"
 
-#include <QLabel>
-
+#include <QCryptographicHash>
+#include <QFileDialog>
 #include <QImage>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -35,28 +39,15 @@ struct Delegate : KTWorkQuestionViewDelegate {
     void updateComprehensiveEditStatus() override { ++editStatus; }
 };
 
-// Closes every tip as soon as it shows, and counts them.
-class TipCloser : public QObject {
-public:
-    int seen = 0;
-    TipCloser()
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            KTTipsView *tip = KTTipsView::current();
-            if (tip && tip->isOpen() && tip != m_last) {
-                m_last = tip;
-                ++seen;
-                QTest::mouseClick(tip, Qt::LeftButton, {}, QPoint(2, 2));
-            }
-        });
-        m_timer.start();
-    }
-
-private:
-    QTimer m_timer;
-    QPointer<KTTipsView> m_last;
-};
+// Closes the tip that shows now, if one does; whether one did.
+bool closeTip()
+{
+    KTTipsView *tip = KTTipsView::current();
+    if (!tip || !tip->isOpen())
+        return false;
+    QTest::mouseClick(tip, Qt::LeftButton, {}, QPoint(2, 2));
+    return !tip->isOpen();
+}
 } // namespace
 
 class TestQuestionMedia : public QObject {
@@ -91,6 +82,40 @@ class TestQuestionMedia : public QObject {
         return QUrl::fromLocalFile(path);
     }
 
+    static void answerMicrophone(KTCaptureAccess::Status status)
+    {
+        KTCaptureAccess::setProberForTesting(
+            [status](KTCaptureAccess::Device, std::function<void(KTCaptureAccess::Status)> answer) { answer(status); });
+    }
+    // Texts of the toasts on the main window, which are then removed.
+    QStringList takeToasts()
+    {
+        QStringList texts;
+        const auto toasts = m_window->mainWindow()->findChildren<QWidget *>(QStringLiteral("KTToast"));
+        for (QWidget *toast : toasts) {
+            if (auto *label = toast->findChild<QLabel *>())
+                texts << label->text();
+        }
+        qDeleteAll(toasts);
+        return texts;
+    }
+    // What may happen to a question's page while a dialog or the recorder is open.
+    static void changePage(Page &fixture, const QString &meanwhile)
+    {
+        if (meanwhile == QLatin1String("rebuilt")) {
+            fixture.build(700, 900);
+        } else if (meanwhile == QLatin1String("saved")) {
+            // What the screen does when the answer's save comes back.
+            fixture.button->setHomeworkModel(
+                qfix::work("{'userAnswerList':[{'questionId':15,'content':'Saved meanwhile'}]}"));
+            fixture.button->initializedSetting();
+            fixture.build(700, 900);
+        } else if (meanwhile == QLatin1String("removed")) {
+            delete fixture.page;
+            fixture.page = nullptr;
+        }
+    }
+
 private slots:
     void initTestCase()
     {
@@ -116,11 +141,10 @@ private slots:
         QObject watcher;
         KTNotificationCenter::defaultCenter().addObserver(&watcher, knotification_refreshstatus,
                                                           [&](const KTNotification &) { ++refreshed; });
-        TipCloser tips;
         page->addPickedFiles({picture(QStringLiteral("red.png"), qRgb(255, 0, 0)),
                               picture(QStringLiteral("PHOTO.JPG"), qRgb(0, 0, 255)), file(QStringLiteral("a.mp3")),
                               file(QStringLiteral("NOTES.PDF")), file(QStringLiteral("plan.docx"))});
-        QCOMPARE(tips.seen, 0);
+        QVERIFY(!closeTip());
         QCOMPARE(refreshed, 1);
         QCOMPARE(page->arrComprehensiveImage().size(), 2); // capitals are a picture too
         QCOMPARE(page->arrAudioPlayerView().size(), 1);
@@ -136,7 +160,7 @@ private slots:
         // The same picture under another name, and the same file again, are skipped.
         page->addPickedFiles({picture(QStringLiteral("copy.png"), qRgb(255, 0, 0)), file(QStringLiteral("plan.docx"))});
         QCOMPARE(page->mediaCount(), 5);
-        QCOMPARE(tips.seen, 0);
+        QVERIFY(!closeTip());
 
         // A file of the same name from another folder is a file of its own.
         QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("other")));
@@ -146,13 +170,13 @@ private slots:
         // 6 + 4 > 9: the tip shows, three are taken, the fourth is dropped.
         page->addPickedFiles({file(QStringLiteral("b.pdf")), file(QStringLiteral("c.pdf")), file(QStringLiteral("d.pdf")),
                               file(QStringLiteral("e.pdf"))});
-        QCOMPARE(tips.seen, 1);
+        QVERIFY(closeTip());
         QCOMPARE(page->mediaCount(), 9);
         QCOMPARE(button->attachedArr().size(), 6);
 
         // A recording at the limit shows the tip and adds nothing.
         page->saveReord(clip(QStringLiteral("r.wav"), 100).toLocalFile());
-        QCOMPARE(tips.seen, 2);
+        QVERIFY(closeTip());
         QCOMPARE(page->arrAudioPlayerView().size(), 1);
 
         // Every medium has its delete button; removing one takes it out of the button too.
@@ -177,6 +201,11 @@ private slots:
         QCOMPARE(page->arrAudioPlayerView().size(), 2);
         QCOMPARE(button->audioArr().size(), 2);
         QVERIFY(page->arrAudioPlayerView().constLast()->btnDelete());
+
+        // Removing a clip the student picked leaves the student's file alone.
+        page->deleteMedium(page->arrAudioPlayerView().constFirst());
+        QCOMPARE(button->audioArr().size(), 1);
+        QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("a.mp3"))));
     }
 
     // Reopening a saved answer: buttons enabled, every medium removable, the screen told.
@@ -259,6 +288,43 @@ private slots:
         QCOMPARE(posted.size(), 1);
         QCOMPARE(posted.constFirst().value(QStringLiteral("url")).toString(), red.toString());
         QCOMPARE(posted.constFirst().value(QStringLiteral("type")).toInt(), 0);
+    }
+
+    // A thumbnail keeps its picture only as large as a thumbnail needs, and tells pictures
+    // apart by a digest of their file: a page of large photos never holds them whole.
+    void thumbnailKeepsAThumbnail_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QSize>("kept");
+        QTest::newRow("large landscape png") << QSize(3000, 2000) << "png" << QSize(480, 320);
+        QTest::newRow("large portrait jpeg") << QSize(2000, 3000) << "jpg" << QSize(320, 480);
+        QTest::newRow("small") << QSize(8, 6) << "png" << QSize(8, 6);
+    }
+    void thumbnailKeepsAThumbnail()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QString, format);
+        QFETCH(QSize, kept);
+        QImage image(picture, QImage::Format_RGB32);
+        image.fill(qRgb(30, 60, 90));
+        const QString path = m_dir.filePath(QStringLiteral("big.") + format);
+        QVERIFY(image.save(path));
+        QFile bytes(path);
+        QVERIFY(bytes.open(QIODevice::ReadOnly));
+        const QByteArray digest = QCryptographicHash::hash(bytes.readAll(), QCryptographicHash::Sha256);
+
+        Page fixture(qfix::work(), 5);
+        fixture.page->addPickedFiles({QUrl::fromLocalFile(path)});
+        QCOMPARE(fixture.page->arrComprehensiveImage().size(), 1);
+        const KTQImageView *thumbnail = fixture.page->arrComprehensiveImage().constFirst();
+        QCOMPARE(thumbnail->image().size(), kept);
+        QCOMPARE(thumbnail->data(), digest);
+        // What the upload sends is the file itself, untouched.
+        QCOMPARE(fixture.button->imageArr(), QList<QUrl>{QUrl::fromLocalFile(path)});
+        // The same file again is the picture already shown.
+        fixture.page->addPickedFiles({QUrl::fromLocalFile(path)});
+        QCOMPARE(fixture.page->arrComprehensiveImage().size(), 1);
     }
 
     // The rating row draws at most five stars, whatever the rating says.
@@ -355,9 +421,7 @@ private slots:
     {
         QFETCH(int, status);
         QFETCH(bool, recorder);
-        KTCaptureAccess::setProberForTesting([status](KTCaptureAccess::Device, std::function<void(KTCaptureAccess::Status)> answer) {
-            answer(KTCaptureAccess::Status(status));
-        });
+        answerMicrophone(KTCaptureAccess::Status(status));
         Page fixture(qfix::work(), 5);
         fixture.page->saveReord(clip(QStringLiteral("long.wav"), 11025 * 5).toLocalFile());
         KTQAudioPlayerView *player = fixture.page->arrAudioPlayerView().constFirst();
@@ -367,32 +431,261 @@ private slots:
         const size_t before = root->presentedViewControllers().size();
         QTest::mouseClick(fixture.page->btnSelectAudio(), Qt::LeftButton);
         QVERIFY(!player->bPlay());
-        QTRY_COMPARE(root->presentedViewControllers().size(), before + 1);
-        KTBaseViewController *shown = root->presentedViewControllers().back();
-        QCOMPARE(qobject_cast<KTRecordViewController *>(shown) != nullptr, recorder);
-        QCOMPARE(qobject_cast<KTAlertViewController *>(shown) != nullptr, !recorder);
-        root->dismissViewController(shown);
-        QTRY_COMPARE(root->presentedViewControllers().size(), before);
+        if (recorder) {
+            QTRY_COMPARE(root->presentedViewControllers().size(), before + 1);
+            KTBaseViewController *shown = root->presentedViewControllers().back();
+            QVERIFY(qobject_cast<KTRecordViewController *>(shown));
+            root->dismissViewController(shown);
+            QTRY_COMPARE(root->presentedViewControllers().size(), before);
+        } else {
+            QTRY_VERIFY(fixture.host->findChild<QMessageBox *>());
+            QCOMPARE(root->presentedViewControllers().size(), before);
+            fixture.host->findChild<QMessageBox *>()->reject();
+        }
         KTCaptureAccess::setProberForTesting({});
     }
 
-    // The tip closes by itself after 3 s, at a press beside the card, never at a press on it.
+    // The refused microphone's alert offers "TO_OPEN" and "TO_CANCEL"; TO_OPEN opens the
+    // desktop's microphone page where there is one, and says what to check where there is none.
+    void microphoneAlert_data()
+    {
+        QTest::addColumn<QByteArray>("desktop");
+        QTest::addColumn<bool>("settingsInstalled");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("launched");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("GNOME, open") << QByteArray("GNOME") << true << true << true << false;
+        QTest::newRow("GNOME, cancel") << QByteArray("GNOME") << true << false << false << false;
+        QTest::newRow("GNOME without its settings") << QByteArray("GNOME") << false << true << false << true;
+        QTest::newRow("another desktop") << QByteArray("XFCE") << true << true << false << true;
+        QTest::newRow("no desktop") << QByteArray() << true << true << false << true;
+    }
+    void microphoneAlert()
+    {
+        QFETCH(QByteArray, desktop);
+        QFETCH(bool, settingsInstalled);
+        QFETCH(bool, open);
+        QFETCH(bool, launched);
+        QFETCH(bool, told);
+        QTemporaryDir bin;
+        if (settingsInstalled) {
+            QFile program(bin.filePath(QStringLiteral("gnome-control-center")));
+            QVERIFY(program.open(QIODevice::WriteOnly));
+            program.write("#!/bin/sh\n");
+            program.close();
+            program.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+        }
+        const QByteArray savedDesktop = qgetenv("XDG_CURRENT_DESKTOP");
+        const QByteArray savedPath = qgetenv("PATH");
+        qputenv("XDG_CURRENT_DESKTOP", desktop);
+        qputenv("PATH", bin.path().toUtf8());
+        QList<KTCaptureAccess::Command> started;
+        KTCaptureAccess::setLauncherForTesting([&](const KTCaptureAccess::Command &command) {
+            started << command;
+            return true;
+        });
+        answerMicrophone(KTCaptureAccess::Status::Denied);
+        takeToasts();
+
+        Page fixture(qfix::work(), 5);
+        QTest::mouseClick(fixture.page->btnSelectAudio(), Qt::LeftButton);
+        QTRY_VERIFY(fixture.host->findChild<QMessageBox *>());
+        QPointer<QMessageBox> alert = fixture.host->findChild<QMessageBox *>();
+        QCOMPARE(alert->text(), KTLocalizedString(QStringLiteral("TIPS")));
+        QCOMPARE(alert->informativeText(), KTLocalizedString(QStringLiteral("AUDIO_AUTHORIZE_INFO")));
+        QStringList texts;
+        for (QAbstractButton *button : alert->buttons())
+            texts << button->text();
+        texts.sort();
+        QStringList expected{KTLocalizedString(QStringLiteral("TO_OPEN")), KTLocalizedString(QStringLiteral("TO_CANCEL"))};
+        expected.sort();
+        QCOMPARE(texts, expected);
+        const QString choice = KTLocalizedString(open ? QStringLiteral("TO_OPEN") : QStringLiteral("TO_CANCEL"));
+        for (QAbstractButton *button : alert->buttons()) {
+            if (button->text() == choice)
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QTRY_VERIFY(!alert);
+
+        KTCaptureAccess::setLauncherForTesting({});
+        KTCaptureAccess::setProberForTesting({});
+        qputenv("XDG_CURRENT_DESKTOP", savedDesktop);
+        qputenv("PATH", savedPath);
+        QCOMPARE(started.size(), launched ? 1 : 0);
+        if (launched)
+            QCOMPARE(started.constFirst().arguments, QStringList{QStringLiteral("microphone")});
+        QCOMPARE(takeToasts(), told ? QStringList{KTLocalizedString(QStringLiteral("MICROPHONE_SETTINGS_TIP"))}
+                                    : QStringList());
+        // The recorder never opens from the alert.
+        QVERIFY(!std::any_of(KTCurrentWindow::contentViewController()->presentedViewControllers().cbegin(),
+                             KTCurrentWindow::contentViewController()->presentedViewControllers().cend(),
+                             [](KTBaseViewController *c) { return qobject_cast<KTRecordViewController *>(c); }));
+    }
+
+    // The file dialog runs without holding the page in a loop of its own. Whatever became of
+    // the page meanwhile, the files chosen reach the page that shows the question then, or
+    // are dropped with a word to the student, and nothing is written into a page that is gone.
+    void filesChosenAfterThePageChanged_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("added");
+        QTest::newRow("nothing") << "nothing" << true;
+        QTest::newRow("page rebuilt") << "rebuilt" << true;
+        QTest::newRow("answer saved and page rebuilt") << "saved" << false;
+        QTest::newRow("page removed") << "removed" << false;
+    }
+    void filesChosenAfterThePageChanged()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, added);
+        takeToasts();
+        Page fixture(qfix::work(), 5);
+        QPointer<KTWorkQuestionView> opener = fixture.page;
+        const QUrl chosen = picture(QStringLiteral("chosen.png"), qRgb(10, 200, 30));
+        fixture.page->selectImage();
+        QPointer<QFileDialog> dialog = fixture.host->findChild<QFileDialog *>();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+
+        changePage(fixture, meanwhile);
+        QVERIFY(meanwhile == QLatin1String("nothing") || !opener);
+
+        hvtest::answerFileDialog(dialog, chosen);
+        QTRY_VERIFY(!dialog);
+        if (added) {
+            QTRY_COMPARE(fixture.page->arrComprehensiveImage().size(), 1);
+            QCOMPARE(fixture.page->arrComprehensiveImage().constFirst()->url(), chosen);
+            QCOMPARE(fixture.button->imageArr(), QList<QUrl>{chosen});
+            QCOMPARE(takeToasts(), QStringList());
+        } else {
+            QTRY_VERIFY(m_window->mainWindow()->findChild<QWidget *>(QStringLiteral("KTToast")));
+            QCOMPARE(takeToasts(), QStringList{KTLocalizedString(QStringLiteral("FILES_NOT_ADDED"))});
+            QVERIFY(!fixture.button->imageArr().contains(chosen));
+            if (fixture.page)
+                QCOMPARE(fixture.page->mediaCount(), 0);
+        }
+    }
+
+    // A recording saved after its page was rebuilt reaches the page that shows the question
+    // then; one that no answer takes is removed from the data folder and the student is told.
+    // A recording kept by an answer lives as long as the question's answer state.
+    void recordingSavedAfterThePageChanged_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("outcome"); // kept, refused (with a word), full (with the tip)
+        QTest::newRow("nothing") << "nothing" << "kept";
+        QTest::newRow("page rebuilt") << "rebuilt" << "kept";
+        QTest::newRow("answer saved and page rebuilt") << "saved" << "refused";
+        QTest::newRow("page removed") << "removed" << "refused";
+        QTest::newRow("answer full") << "full" << "full";
+    }
+    void recordingSavedAfterThePageChanged()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, outcome);
+        takeToasts();
+        answerMicrophone(KTCaptureAccess::Status::Granted);
+        auto fixture = std::make_unique<Page>(qfix::work(), 5);
+        KTBaseViewController *root = KTCurrentWindow::contentViewController();
+        const size_t before = root->presentedViewControllers().size();
+        QTest::mouseClick(fixture->page->btnSelectAudio(), Qt::LeftButton);
+        QTRY_COMPARE(root->presentedViewControllers().size(), before + 1);
+        QPointer<KTRecordViewController> sheet = qobject_cast<KTRecordViewController *>(root->presentedViewControllers().back());
+        QVERIFY(sheet);
+        KTCaptureAccess::setProberForTesting({});
+
+        QTest::mouseClick(sheet->btnRecord(), Qt::LeftButton);
+        QVERIFY(sheet->bRecord());
+        const QString path = sheet->cachePath();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 44, 10000);
+        QTest::mouseClick(sheet->btnRecord(), Qt::LeftButton);
+        QVERIFY(sheet->btnSave()->isVisibleTo(sheet->view()));
+
+        if (meanwhile == QLatin1String("full")) {
+            QList<QUrl> files;
+            for (int i = 0; i < 9; ++i)
+                files << file(QStringLiteral("full%1.pdf").arg(i));
+            fixture->page->addPickedFiles(files);
+            QCOMPARE(fixture->page->mediaCount(), 9);
+        } else {
+            changePage(*fixture, meanwhile);
+        }
+        QTest::mouseClick(sheet->btnSave(), Qt::LeftButton);
+        QTRY_VERIFY(!sheet);
+
+        if (outcome == QLatin1String("kept")) {
+            QCOMPARE(fixture->page->arrAudioPlayerView().size(), 1);
+            QCOMPARE(fixture->page->arrAudioPlayerView().constFirst()->url(), QUrl::fromLocalFile(path));
+            QCOMPARE(fixture->button->audioArr(), QList<QUrl>{QUrl::fromLocalFile(path)});
+            QVERIFY(QFile::exists(path));
+            QCOMPARE(takeToasts(), QStringList());
+            // Gone with the answer state that held it.
+            fixture.reset();
+            QVERIFY(!QFile::exists(path));
+            return;
+        }
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(!fixture->button->audioArr().contains(QUrl::fromLocalFile(path)));
+        if (outcome == QLatin1String("full")) {
+            QVERIFY(closeTip());
+            QCOMPARE(fixture->page->arrAudioPlayerView().size(), 0);
+        } else {
+            QCOMPARE(takeToasts(), QStringList{KTLocalizedString(QStringLiteral("RECORDING_NOT_KEPT"))});
+        }
+    }
+
+    // A recording removed from the answer leaves the data folder.
+    void removedRecordingLeavesTheDataFolder()
+    {
+        const QString path = KTRecordViewController::recordingsFolder() + QStringLiteral("/record7.wav");
+        QVERIFY(QDir().mkpath(KTRecordViewController::recordingsFolder()));
+        QVERIFY(QFile::copy(clip(QStringLiteral("seven.wav"), 100).toLocalFile(), path));
+        Page fixture(qfix::work(), 5);
+        fixture.page->saveReord(path);
+        QCOMPARE(fixture.page->arrAudioPlayerView().size(), 1);
+        fixture.page->deleteMedium(fixture.page->arrAudioPlayerView().constFirst());
+        QVERIFY(fixture.button->audioArr().isEmpty());
+        QVERIFY(!QFile::exists(path));
+    }
+
+    // The tip returns at once, closes by itself after 3 s, at a press beside the card, never
+    // at a press on it; asked again while open it stays one tip.
     void tipWindow()
     {
         QElapsedTimer clock;
         clock.start();
-        QTimer::singleShot(0, this, [] {
-            KTTipsView *tip = KTTipsView::current();
-            QVERIFY(tip && tip->isOpen());
-            QWidget *host = tip->parentWidget();
-            QCOMPARE(tip->geometry(), host->rect());
-            QTest::mouseClick(tip->tipsInfoView(), Qt::LeftButton);
-            QVERIFY(tip->isOpen());
-        });
-        KTTipsView::showModal(QStringLiteral("T"), QStringLiteral("I"));
+        QPointer<KTTipsView> tip = KTTipsView::showTip(QStringLiteral("T"), QStringLiteral("I"));
+        QVERIFY(tip && tip->isOpen());
+        QCOMPARE(KTTipsView::current(), tip.data());
+        QWidget *host = tip->parentWidget();
+        QCOMPARE(tip->geometry(), host->rect());
+        QTest::mouseClick(tip->tipsInfoView(), Qt::LeftButton);
+        QVERIFY(tip->isOpen());
+        QCOMPARE(KTTipsView::showTip(QStringLiteral("T"), QStringLiteral("I")), tip.data());
+        QCOMPARE(host->findChildren<KTTipsView *>().size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!tip, 5000);
         // A coarse timer may fire up to 5 % early.
         QVERIFY2(clock.elapsed() >= 2850, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(KTTipsView::current(), nullptr);
+
+        tip = KTTipsView::showTip(QStringLiteral("T"), QStringLiteral("I"));
+        QVERIFY(closeTip());
+        QTRY_VERIFY(!tip);
+    }
+
+    // A window replaced while its tip shows (a sign-out) takes the tip with it, once.
+    void tipGoesWithItsWindow()
+    {
+        auto other = std::make_unique<KTMainWindowController>();
+        KTCurrentWindow::setCurrentWindowController(other.get());
+        other->showWindow();
+        QPointer<KTTipsView> tip = KTTipsView::showTip(QStringLiteral("T"), QStringLiteral("I"));
+        QVERIFY(tip);
+        KTCurrentWindow::setCurrentWindowController(m_window.get());
+        other.reset();
+        QVERIFY(!tip);
+        QCOMPARE(KTTipsView::current(), nullptr);
+        QVERIFY(hvtest::waitPastTimers(3000));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "question/KTQAttachedView.h"
 #include "question/KTQOpitionsView.h"
 #include "question/KTQuestionNotifications.h"
+#include "shell/KTBundle.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -41,8 +42,9 @@ QList<QPair<QWidget *, double>> shownBoxes(const KTWorkQuestionView *page)
 class TestQuestionPage : public QObject {
     Q_OBJECT
 private slots:
-    // What the page shows, hides and enables, by kind and state; every box as high as its
-    // computed height, stacked 18 apart, and the document as high as all of them.
+    // What the page shows, hides and enables, by kind and state; every box as high as the
+    // layout's constants make it (the measured texts plus fixed parts), stacked 18 apart, and
+    // the document as high as all of them.
     void pageByKind_data()
     {
         QTest::addColumn<QByteArray>("userWork");
@@ -51,33 +53,55 @@ private slots:
         QTest::addColumn<QString>("sections"); // s score, i info, o options, f fill-in, c comprehensive, a analysis
         QTest::addColumn<int>("marks");        // right and wrong marks beside options
         QTest::addColumn<QString>("buttons");  // select, record, edit: E enabled, D disabled, H hidden, - none
+        // Each box's height: what is measured in it ("@title": the title's height; "#KEY": the
+        // text of KEY; other texts at the page width - 48; "": nothing) plus a fixed part.
+        QTest::addColumn<QStringList>("measured");
+        QTest::addColumn<QList<int>>("fixed");
 
-        QTest::newRow("single, new") << QByteArray() << 0 << 1 << "io" << 0 << "---";
+        // Info box: title + 14 + 14 without attachments, title + 14 + 56 with one. Options: one
+        // row of 36 with 24 above and below. Analysis and fill-in: text + 76. Comprehensive
+        // without media: 40 for the title row + text + 36. Teacher's box with a comment and no
+        // pictures: comment + 78 + 12.
+        const QStringList choice{QStringLiteral("@title"), QString()};
+        const QList<int> choiceFixed{28, 84};
+        const QStringList analysed = choice + QStringList{QStringLiteral("Because A")};
+        const QList<int> analysedFixed = choiceFixed + QList<int>{76};
+        QTest::newRow("single, new") << QByteArray() << 0 << 1 << "io" << 0 << "---" << choice << choiceFixed;
         QTest::newRow("single, answered wrong")
             << QByteArray("{'userAnswerList':[{'questionId':11,'optionIds':'102','correctStatus':0}]}") << 0 << 1
-            << "ioa" << 2 << "---";
+            << "ioa" << 2 << "---" << analysed << analysedFixed;
         QTest::newRow("multiple, answered") << QByteArray("{'userAnswerList':[{'questionId':12,'optionIds':'201,203'}]}")
-                                            << 0 << 2 << "io" << 3 << "---";
-        QTest::newRow("true or false, new") << QByteArray() << 0 << 3 << "io" << 0 << "---";
-        QTest::newRow("fill-in, new") << QByteArray() << 0 << 4 << "if" << 0 << "---";
+                                            << 0 << 2 << "io" << 3 << "---" << choice << choiceFixed;
+        QTest::newRow("true or false, new") << QByteArray() << 0 << 3 << "io" << 0 << "---" << choice << choiceFixed;
+        QTest::newRow("fill-in, new") << QByteArray() << 0 << 4 << "if" << 0 << "---"
+                                      << QStringList{QStringLiteral("@title"), QStringLiteral("#MYANSWER")}
+                                      << QList<int>{28, 76};
         QTest::newRow("fill-in, right")
             << QByteArray("{'userAnswerList':[{'questionId':14,'optionText':'fox','correctStatus':1}]}") << 0 << 4
-            << "ifa" << 0 << "---";
-        QTest::newRow("comprehensive, new") << QByteArray() << 0 << 5 << "ic" << 0 << "EEH";
+            << "ifa" << 0 << "---"
+            << QStringList{QStringLiteral("@title"), QStringLiteral("fox"), QStringLiteral("The word is fox")}
+            << QList<int>{28, 76, 76};
+        QTest::newRow("comprehensive, new")
+            << QByteArray() << 0 << 5 << "ic" << 0 << "EEH"
+            << QStringList{QStringLiteral("@title"), QStringLiteral("#ENTER_ANSWER_COMPREHENSIVE")} << QList<int>{70, 76};
         QTest::newRow("comprehensive, answered")
-            << QByteArray("{'userAnswerList':[{'questionId':15,'content':'My essay'}]}") << 0 << 5 << "ic" << 0 << "DDE";
+            << QByteArray("{'userAnswerList':[{'questionId':15,'content':'My essay'}]}") << 0 << 5 << "ic" << 0 << "DDE"
+            << QStringList{QStringLiteral("@title"), QStringLiteral("My essay")} << QList<int>{70, 76};
         QTest::newRow("comprehensive, homework checked")
-            << QByteArray("{'userAnswerList':[{'questionId':15,'content':'My essay'}]}") << 2 << 5 << "ic" << 0 << "DDH";
+            << QByteArray("{'userAnswerList':[{'questionId':15,'content':'My essay'}]}") << 2 << 5 << "ic" << 0 << "DDH"
+            << QStringList{QStringLiteral("@title"), QStringLiteral("My essay")} << QList<int>{70, 76};
         QTest::newRow("comprehensive, checked")
             << QByteArray("{'userAnswerList':[{'questionId':15,'content':'x'}],"
                           "'userCheckList':[{'questionId':15,'rank':4,'content':'Well done'}]}")
-            << 1 << 5 << "sic" << 0 << "DDH";
+            << 1 << 5 << "sic" << 0 << "DDH"
+            << QStringList{QStringLiteral("Well done"), QStringLiteral("@title"), QStringLiteral("x")}
+            << QList<int>{90, 70, 76};
         QTest::newRow("other kind, answered") << QByteArray("{'userAnswerList':[{'questionId':16}]}") << 0 << 6 << "i"
-                                              << 0 << "---";
+                                              << 0 << "---" << QStringList{QStringLiteral("@title")} << QList<int>{28};
         QTest::newRow("choice check is ignored")
             << QByteArray("{'userAnswerList':[{'questionId':11,'optionIds':'101','correctStatus':1}],"
                           "'userCheckList':[{'questionId':11,'rank':5}]}")
-            << 2 << 1 << "ioa" << 1 << "---";
+            << 2 << 1 << "ioa" << 1 << "---" << analysed << analysedFixed;
     }
     void pageByKind()
     {
@@ -87,6 +111,8 @@ private slots:
         QFETCH(QString, sections);
         QFETCH(int, marks);
         QFETCH(QString, buttons);
+        QFETCH(QStringList, measured);
+        QFETCH(QList<int>, fixed);
 
         Page fixture(qfix::work(userWork, finishStatus), serial);
         KTWorkQuestionView *page = fixture.page;
@@ -106,19 +132,30 @@ private slots:
         QCOMPARE(shown, sections);
 
         const auto boxes = shownBoxes(page);
-        double total = 0;
+        QCOMPARE(boxes.size(), measured.size());
+        const int textWidth = page->viewQuestion()->width() - 48;
+        int total = 0;
         int expectedTop = 0;
         for (int i = 0; i < boxes.size(); ++i) {
+            const QString &text = measured.at(i);
+            int expected = fixed.at(i);
+            if (text == QLatin1String("@title"))
+                expected += page->txtQInfo()->height();
+            else if (text.startsWith(u'#'))
+                expected += int(KTWorkQuestionView::heightForTextFieldLayerWidth(textWidth, KTLocalizedString(text.mid(1))));
+            else if (!text.isEmpty())
+                expected += int(KTWorkQuestionView::heightForTextFieldLayerWidth(textWidth, text));
             QWidget *box = boxes.at(i).first;
-            QCOMPARE(box->height(), int(std::ceil(boxes.at(i).second)));
-            QVERIFY2(box->height() > 0, qPrintable(QString::number(i)));
+            QVERIFY2(box->height() == expected,
+                     qPrintable(QStringLiteral("box %1: %2, not %3").arg(i).arg(box->height()).arg(expected)));
+            QCOMPARE(boxes.at(i).second, double(expected));
             QCOMPARE(box->y(), expectedTop);
             QCOMPARE(box->width(), page->viewQuestion()->width());
             expectedTop = box->geometry().bottom() + 1 + 18;
-            total += boxes.at(i).second + (i > 0 ? 18 : 0);
+            total += expected + (i > 0 ? 18 : 0);
         }
-        QCOMPARE(page->documentHeight(), total);
-        QCOMPARE(page->viewQuestion()->height(), int(std::ceil(total)));
+        QCOMPARE(page->documentHeight(), double(total));
+        QCOMPARE(page->viewQuestion()->height(), total);
 
         // Every item lies inside its box.
         for (QWidget *box : {page->viewQInfo(), page->viewQOpitions(), page->viewComprehensiveAnswer(),
@@ -296,13 +333,66 @@ private slots:
         QVERIFY(!box->txtAnswer()->isEditable());
         QCOMPARE(box->backgroundColor(), background);
         QCOMPARE(box->borderColor(), border);
-        // Focus on a saved answer announces nothing.
+    }
+
+    // An answer box that takes typing announces the focus, and every box draws its border
+    // then; a saved answer announces nothing, also when it is reopened for editing.
+    void focusAnnounces_data()
+    {
+        QTest::addColumn<QByteArray>("userWork");
+        QTest::addColumn<int>("serial");
+        QTest::addColumn<bool>("reopen");
+        QTest::addColumn<bool>("editable");
+        QTest::addColumn<int>("announced");
+        QTest::newRow("fill-in, new") << QByteArray() << 4 << false << true << 1;
+        QTest::newRow("fill-in, saved right")
+            << QByteArray("{'userAnswerList':[{'questionId':14,'optionText':'fox','correctStatus':1}]}") << 4 << false
+            << false << 0;
+        QTest::newRow("fill-in, saved wrong")
+            << QByteArray("{'userAnswerList':[{'questionId':14,'optionText':'cat','correctStatus':0}]}") << 4 << false
+            << false << 0;
+        QTest::newRow("comprehensive, new") << QByteArray() << 5 << false << true << 1;
+        QTest::newRow("comprehensive, saved") << QByteArray("{'userAnswerList':[{'questionId':15,'content':'Essay'}]}")
+                                              << 5 << false << false << 0;
+        QTest::newRow("comprehensive, reopened for editing")
+            << QByteArray("{'userAnswerList':[{'questionId':15,'content':'Essay'}]}") << 5 << true << true << 0;
+    }
+    void focusAnnounces()
+    {
+        QFETCH(QByteArray, userWork);
+        QFETCH(int, serial);
+        QFETCH(bool, reopen);
+        QFETCH(bool, editable);
+        QFETCH(int, announced);
+        Page fixture(qfix::work(userWork), serial);
+        QApplication::setActiveWindow(fixture.host.get());
+        QVERIFY(QTest::qWaitForWindowActive(fixture.host.get()));
+        if (reopen)
+            fixture.page->editComprehensiveAnswer();
+        KTQAnswerContainerView *box = serial == 4 ? fixture.page->viewTxtFillInAnswerContainer()
+                                                  : fixture.page->viewComprehensiveAnswerContainer();
+        const int widthBefore = box->borderWidth();
+        const QColor colourBefore = box->borderColor();
+        // A box that takes typing has no border until the first focus.
+        if (announced)
+            QCOMPARE(widthBefore, 0);
         int responded = 0;
         QObject watcher;
         KTNotificationCenter::defaultCenter().addObserver(&watcher, knotification_answerrespond,
                                                           [&](const KTNotification &) { ++responded; });
         box->txtAnswer()->setFocus();
-        QCOMPARE(responded, 0);
+        QTRY_VERIFY(box->txtAnswer()->hasFocus());
+        QCOMPARE(box->txtAnswer()->isEditable(), editable);
+        QCOMPARE(responded, announced);
+        if (announced) {
+            QCOMPARE(box->borderWidth(), 1);
+            QCOMPARE(box->borderColor(), QColor(228, 230, 238));
+            QTest::keyClicks(box->txtAnswer(), QStringLiteral("ok"));
+            QCOMPARE(fixture.button->opitionText(), QStringLiteral("ok"));
+        } else {
+            QCOMPARE(box->borderWidth(), widthBefore);
+            QCOMPARE(box->borderColor(), colourBefore);
+        }
     }
 
     // Question attachments become chips with decoded names.

@@ -220,9 +220,12 @@ private slots:
         QTest::mouseClick(sheet->btnSave(), Qt::LeftButton);
         QCOMPARE(delegate.saved, QStringList{path});
         QTRY_VERIFY(!guard);
+        // The delegate has it now.
+        QVERIFY(QFile::exists(path));
     }
 
-    // Closing during a recording ends it and its clock; the file left is a complete wave.
+    // Closing during a recording ends it and its clock; the recording nobody took leaves the
+    // data folder with the sheet.
     void closingWhileRecording()
     {
         Delegate delegate;
@@ -237,9 +240,30 @@ private slots:
         QCOMPARE(delegate.closed, 1);
         QVERIFY(delegate.saved.isEmpty());
         QVERIFY(!sheet->bRecord());
-        QTRY_VERIFY(!guard);
+        // Ended as a complete wave while the sheet fades out.
         const WavInfo wav = readWav(path);
         QCOMPARE(qint64(wav.dataSize), wav.fileSize - 44);
+        QTRY_VERIFY(!guard);
+        QVERIFY(!QFile::exists(path));
+    }
+
+    // A recording saved when its delegate is gone reaches nobody and leaves the data folder.
+    void savedWithoutADelegate()
+    {
+        auto delegate = std::make_unique<Delegate>();
+        auto *sheet = KTBaseViewController::create<KTRecordViewController>();
+        QPointer<KTRecordViewController> guard(sheet);
+        sheet->setDelegate(delegate.get());
+        sheet->show();
+        sheet->recordAudio();
+        const QString path = sheet->cachePath();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 44, 10000);
+        sheet->recordAudio();
+        QVERIFY(sheet->btnSave()->isVisibleTo(sheet->view()));
+        delegate.reset();
+        QTest::mouseClick(sheet->btnSave(), Qt::LeftButton);
+        QTRY_VERIFY(!guard);
+        QVERIFY(!QFile::exists(path));
     }
 
     // A recording that cannot be written says so and offers nothing to save.
