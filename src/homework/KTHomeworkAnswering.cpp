@@ -14,6 +14,7 @@
 #include "shell/KTBundle.h"
 #include "shell/KTToast.h"
 #include "shell/views/KTFitImageView.h"
+#include "shell/views/KTLabel.h"
 #include "shell/views/KTRoundedButton.h"
 #include "shell/views/KTViewStyle.h"
 
@@ -273,9 +274,8 @@ void KTHomeworkViewController::addJudgeAnimation(int kind)
     badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *image = new KTFitImageView(QStringLiteral("Work_ShowRight"), badge);
     image->setGeometry(0, 0, 32, 32);
-    auto *text = new QLabel(KTLocalizedString(QStringLiteral("ANSWER_RIGHT")), badge);
-    text->setFont(KTViewStyle::systemFont(20));
-    KTViewStyle::setTextColor(text, QColor(0x31, 0xCC, 0xAC));
+    auto *text = new KTLabel(KTLocalizedString(QStringLiteral("ANSWER_RIGHT")), KTViewStyle::systemFont(20),
+                             QColor(0x31, 0xCC, 0xAC), badge);
     const QSize textSize = text->sizeHint();
     text->setGeometry(32 + 5, (32 - textSize.height()) / 2, textSize.width(), textSize.height());
     const QRect area = m_questionContainerView->geometry();

@@ -1,17 +1,49 @@
 #include "../materials/MaterialsFixture.h"
 #include "HomeworkFixture.h"
+#include "ShownText.h"
 
 #include "homework/KTHomeworkViewController.h"
 #include "homework/KTWorkRankViewController.h"
 #include "homework/KTWorkSerialButton.h"
 #include "platform/KTNotificationCenter.h"
+#include "question/KTQAnswerContainerView.h"
+#include "question/KTQAnswerTextFileld.h"
+#include "question/KTQAttachedView.h"
 #include "question/KTWorkQuestionView.h"
 #include "shell/KTBundle.h"
 #include "shell/KTLanguageManager.h"
+#include "shell/KTUserModel.h"
 
 #include <QJsonArray>
+#include <QScopeGuard>
 
 using namespace fake::seed;
+
+namespace {
+
+// Edits every object of the list `key` of `object`.
+void editEach(QJsonObject &object, const QString &key, const std::function<void(QJsonObject &)> &edit)
+{
+    QJsonArray list = object.value(key).toArray();
+    for (QJsonValueRef value : list) {
+        QJsonObject entry = value.toObject();
+        edit(entry);
+        value = entry;
+    }
+    object.insert(key, list);
+}
+
+// Labels under `root` that show a text (pictures left out).
+QList<QLabel *> textLabels(const QWidget *root)
+{
+    QList<QLabel *> labels;
+    for (QLabel *label : root->findChildren<QLabel *>())
+        if (!label->text().isEmpty())
+            labels << label;
+    return labels;
+}
+
+} // namespace
 
 // The answering screen against the demo school: which question opens, the header, the number
 // list, Submit following the shown question, saving through the screen, and the homework
@@ -186,6 +218,89 @@ private slots:
         QCOMPARE(fill->opitionText(), QStringLiteral("12"));
         QVERIFY(!fill->bSubmited());
         QVERIFY(screen->btnSubmit()->isVisible() && screen->btnSubmit()->isEnabled());
+    }
+
+    // Texts of the server are shown as they stand, in every label that shows one, and the
+    // question page's boxes, measured as plain text, hold them whole.
+    void serverTextShownAsItStands_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("tags and comparisons") << QStringLiteral("<h1>BIG</h1> a<b and c>d: 1/2 + 1/4 = ?");
+        QTest::newRow("a comparison") << QStringLiteral("比较 a<b 和 c>d");
+        QTest::newRow("entities") << QStringLiteral("<b>粗体</b> &amp; &lt;i&gt;");
+        QTest::newRow("plain") << QStringLiteral("分数练习");
+    }
+    void serverTextShownAsItStands()
+    {
+        QFETCH(QString, text);
+        KTUserModel &user = KTUserModel::sharedInstance();
+        const QString nickname = user.nickname();
+        const auto restore = qScopeGuard([&] { user.setNickname(nickname); });
+        user.setNickname(text);
+        QJsonObject &record = f.seeded(kWorkChecked).record;
+        record.insert(QStringLiteral("title"), text);
+        editEach(record, QStringLiteral("qmsQuestionList"), [&](QJsonObject &question) {
+            question.insert(QStringLiteral("description"), text);
+            question.insert(QStringLiteral("analysis"), text);
+            editEach(question, QStringLiteral("optionList"),
+                     [&](QJsonObject &option) { option.insert(QStringLiteral("description"), text); });
+            editEach(question, QStringLiteral("attachFileList"),
+                     [&](QJsonObject &file) { file.insert(QStringLiteral("name"), text + QStringLiteral(".pdf")); });
+        });
+        QJsonObject work = record.value(QStringLiteral("userWork")).toObject();
+        work.insert(QStringLiteral("comment"), text);
+        work.insert(QStringLiteral("teacherName"), text);
+        editEach(work, QStringLiteral("userCheckList"),
+                 [&](QJsonObject &check) { check.insert(QStringLiteral("content"), text); });
+        record.insert(QStringLiteral("userWork"), work);
+        record.insert(QStringLiteral("userWorkList"), QJsonArray{work});
+
+        KTHomeworkViewController *screen = openAndWait(kWorkChecked);
+        QTRY_VERIFY(!m_host.stack()->presentedViewControllers().empty());
+        auto *sheet = qobject_cast<KTWorkRankViewController *>(m_host.stack()->presentedViewControllers().front());
+        QVERIFY(sheet);
+        QList<QPair<QString, Qt::TextFormat>> named;
+        for (QLabel *label : {screen->txtTitle(), sheet->txtUserName(), sheet->txtTeacherName(), sheet->txtRemark()})
+            named.append({label->text(), label->textFormat()});
+        const QList<QLabel *> all = textLabels(screen->view()) + textLabels(sheet->view());
+        QStringList markup;
+        for (QLabel *label : all)
+            if (label->textFormat() != Qt::PlainText)
+                markup << label->text();
+        sheet->clickDetail();
+        QTRY_VERIFY(m_host.stack()->presentedViewControllers().empty());
+        for (const auto &[shownAs, format] : named) {
+            QCOMPARE(shownAs, text);
+            QCOMPARE(hvtest::shownText(shownAs, format), text);
+        }
+        // No label of the screen or the sheet reads its text as markup, whatever it shows.
+        QCOMPARE(markup, QStringList());
+
+        // The title, the options and the analysis of choices and fill-in; the title, the
+        // teacher's comment and the attachments of the comprehensive question.
+        const int expected[] = {5, 6, 4, 2, 4};
+        for (KTWorkSerialButton *button : screen->arrSerailList()) {
+            screen->loadSerialQuestionView(button);
+            KTWorkQuestionView *page = screen->questionView();
+            QVERIFY(page);
+            page->layoutNow();
+            QCOMPARE(page->txtQInfo()->text(), QStringLiteral("%1: %2").arg(button->serialNum()).arg(text));
+            int showing = 0;
+            for (QLabel *label : textLabels(page)) {
+                QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->text()));
+                if (!label->text().contains(text))
+                    continue;
+                ++showing;
+                const QString where = QStringLiteral("question %1: %2").arg(button->serialNum()).arg(label->text());
+                QCOMPARE(hvtest::shownText(label->text(), label->textFormat()), label->text());
+                const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+                QVERIFY2(needed <= label->height(), qPrintable(where));
+                QVERIFY2(label->parentWidget()->rect().contains(label->geometry()), qPrintable(where));
+            }
+            QCOMPARE(showing, expected[button->serialNum() - 1]);
+            for (const KTQAttachedView *chip : page->arrAttachedView())
+                QCOMPARE(hvtest::shownText(chip->toolTip()), chip->name());
+        }
     }
 
     // Every caption of the legend shows its whole text inside its column, in one size.
