@@ -303,6 +303,150 @@ private slots:
         }
     }
 
+    // Submit pressed while another question's answer is on its way: the answer goes next.
+    void submitWaitsForAnotherQuestionsSave()
+    {
+        KTHomeworkViewController *screen = openAndWait(kWorkNotStarted);
+        KTWorkSerialButton *first = screen->btnSelectedSerial();
+        first->setArrOpitionsId({oid(kWorkNotStarted, 1, 1)});
+        screen->updateBtnSubmitStatus(first->arrOpitionsId());
+        f.rest().setResponseHook([](const fake::HttpRequest &req, fake::HttpResponse &resp) {
+            if (req.path == kAnswerInsertPath)
+                resp.delayMs = 300;
+        });
+        QList<int> insertsServedBefore; // when each insert came
+        QObject context;
+        connect(&f.rest(), &fake::HttpServer::requestReceived, &context, [&](const fake::HttpRequest &req) {
+            if (req.path == kAnswerInsertPath)
+                insertsServedBefore << f.rest().servedCountTo(kAnswerInsertPath);
+        });
+        QTest::mouseClick(screen->btnSubmit(), Qt::LeftButton);
+        // The page of the answer on its way takes no other choice before the reply.
+        QVERIFY(!screen->questionView()->isEnabled());
+        QTest::mouseClick(screen->questionView()->arrOpitionView().at(1), Qt::LeftButton);
+        QCOMPARE(first->arrOpitionsId(), QStringList{oid(kWorkNotStarted, 1, 1)});
+        KTWorkSerialButton *fill = screen->arrSerailList().at(3);
+        screen->loadSerialQuestionView(fill);
+        QVERIFY(screen->questionView()->isEnabled());
+        fill->setOpitionText(QStringLiteral("1"));
+        KTNotificationCenter::defaultCenter().post(QStringLiteral("knotification_answertxtchanged"));
+        QVERIFY(screen->btnSubmit()->isEnabled());
+        QVERIFY(screen->saveFlow()->isBusy());
+        QTest::mouseClick(screen->btnSubmit(), Qt::LeftButton);
+        // It waits its turn, and may not be sent twice meanwhile; until then it may still change.
+        QVERIFY(!screen->btnSubmit()->isEnabled());
+        QVERIFY(screen->questionView()->isEnabled());
+        // What the student writes while it waits is what goes.
+        fill->setOpitionText(QStringLiteral("12"));
+        KTNotificationCenter::defaultCenter().post(QStringLiteral("knotification_answertxtchanged"));
+        QVERIFY(!screen->btnSubmit()->isEnabled());
+
+        QTRY_VERIFY(first->bSubmited() && fill->bSubmited());
+        QTRY_VERIFY(!screen->saveFlow()->isBusy());
+        const auto inserts = f.sent(kAnswerInsertPath);
+        QCOMPARE(inserts.size(), 2);
+        QCOMPARE(insertsServedBefore, (QList<int>{0, 1}));
+        QCOMPARE(SchoolFixture::body(inserts.at(0)).value(QStringLiteral("questionId")).toInteger(), kWorkNotStarted * 10 + 1);
+        const QJsonObject second = SchoolFixture::body(inserts.at(1));
+        QCOMPARE(second.value(QStringLiteral("questionId")).toInteger(), kWorkNotStarted * 10 + 4);
+        QCOMPARE(second.value(QStringLiteral("optionText")).toString(), QStringLiteral("12"));
+        QCOMPARE(screen->txtQFinishCount()->text(), QStringLiteral("2"));
+        QVERIFY(m_host.toasts().isEmpty());
+        QVERIFY(!screen->btnSubmit()->isVisible());
+    }
+
+    // Submit pressed while the status of a homework answered in full is sent on opening: the
+    // edited answer goes once the status has its reply.
+    void submitWaitsForTheStatusSentOnOpening()
+    {
+        const qint64 w = kWorkAwaitingCheck;
+        f.seeded(w).record.insert(QStringLiteral("finishStatus"), 0);
+        f.rest().setResponseHook([](const fake::HttpRequest &req, fake::HttpResponse &resp) {
+            if (req.path == kWorkStatusPath)
+                resp.delayMs = 500;
+        });
+        int statusesServedBeforeUpdate = -1;
+        QObject context;
+        connect(&f.rest(), &fake::HttpServer::requestReceived, &context, [&](const fake::HttpRequest &req) {
+            if (req.path == kAnswerUpdatePath)
+                statusesServedBeforeUpdate = f.rest().servedCountTo(kWorkStatusPath);
+        });
+        KTHomeworkViewController *screen = openAndWait(w);
+        KTWorkSerialButton *essay = screen->arrSerailList().at(4);
+        screen->loadSerialQuestionView(essay);
+        screen->questionView()->editComprehensiveAnswer();
+        const QString edited = QStringLiteral("我又读了一遍，补充了笔记和感想。");
+        screen->questionView()->viewComprehensiveAnswerContainer()->txtAnswer()->setPlainText(edited);
+        QCOMPARE(essay->opitionText(), edited);
+        QVERIFY(screen->btnSubmit()->isVisible() && screen->btnSubmit()->isEnabled());
+        QVERIFY(screen->saveFlow()->isBusy());
+        QTest::mouseClick(screen->btnSubmit(), Qt::LeftButton);
+        QVERIFY(!screen->btnSubmit()->isEnabled());
+        QTRY_COMPARE(f.sent(kAnswerUpdatePath).size(), 1);
+        QTRY_VERIFY(!screen->saveFlow()->isBusy());
+        QCOMPARE(statusesServedBeforeUpdate, 1);
+        QCOMPARE(SchoolFixture::body(f.sent(kAnswerUpdatePath).first()).value(QStringLiteral("content")).toString(), edited);
+        QCOMPARE(f.savedAnswer(w, w * 10 + 5).value(QStringLiteral("content")).toString(), edited);
+        QVERIFY(m_host.toasts().isEmpty());
+    }
+
+    // Stored, but the homework could not be fetched again: a choice changed afterwards cannot
+    // replace the stored one, and the student is told so; a comprehensive answer changed
+    // afterwards is saved over it.
+    void changedAnswerAfterAFailedRefresh_data()
+    {
+        QTest::addColumn<int>("serial");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("choice") << 2 << true;
+        QTest::newRow("comprehensive") << 5 << false;
+    }
+    void changedAnswerAfterAFailedRefresh()
+    {
+        QFETCH(int, serial);
+        QFETCH(bool, kept);
+        const qint64 w = kWorkNotStarted;
+        KTHomeworkViewController *screen = openAndWait(w);
+        KTWorkSerialButton *button = screen->arrSerailList().at(serial - 1);
+        screen->loadSerialQuestionView(button);
+        const auto compose = [&](int round) {
+            if (kept) {
+                button->setArrOpitionsId({oid(w, serial, round)});
+                screen->updateBtnSubmitStatus(button->arrOpitionsId());
+            } else {
+                button->setOpitionText(QStringLiteral("第%1次写下的回答，足够长。").arg(round));
+                KTNotificationCenter::defaultCenter().post(QStringLiteral("knotification_answertxtchanged"));
+            }
+        };
+        compose(1);
+        f.rest().setResponseHook([](const fake::HttpRequest &req, fake::HttpResponse &resp) {
+            if (req.path == kHomeworkDetailPath)
+                SchoolFixture::refuse(resp, QStringLiteral("服务繁忙"));
+        });
+        QTest::mouseClick(screen->btnSubmit(), Qt::LeftButton);
+        QTRY_COMPARE(m_host.toasts(), QStringList{KTLocalizedString(QStringLiteral("HOMEWORK_REFRESH_FAILED"))});
+        m_host.takeToasts();
+        QTRY_VERIFY(!screen->saveFlow()->isBusy());
+        f.rest().setResponseHook({});
+
+        compose(2);
+        QVERIFY(screen->btnSubmit()->isEnabled());
+        QTest::mouseClick(screen->btnSubmit(), Qt::LeftButton);
+        QTRY_VERIFY(button->bSubmited());
+        QTRY_VERIFY(!screen->saveFlow()->isBusy());
+        QCOMPARE(f.sent(kAnswerInsertPath).size(), 1);
+        const QJsonObject saved = f.savedAnswer(w, w * 10 + serial);
+        if (kept) {
+            QCOMPARE(m_host.toasts(), QStringList{KTLocalizedString(QStringLiteral("HOMEWORK_ANSWER_KEPT"))});
+            QCOMPARE(saved.value(QStringLiteral("optionIds")).toString(), oid(w, serial, 1));
+            QVERIFY(f.sent(kAnswerUpdatePath).isEmpty());
+        } else {
+            QVERIFY(m_host.toasts().isEmpty());
+            QCOMPARE(f.sent(kAnswerUpdatePath).size(), 1);
+            QCOMPARE(saved.value(QStringLiteral("content")).toString(), QStringLiteral("第2次写下的回答，足够长。"));
+            QCOMPARE(button->userAnswerModel()->content(), QStringLiteral("第2次写下的回答，足够长。"));
+        }
+    }
+
     // Every caption of the legend shows its whole text inside its column, in one size.
     void legendFitsInEveryLanguage_data()
     {
