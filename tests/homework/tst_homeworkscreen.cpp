@@ -175,6 +175,38 @@ private slots:
         QVERIFY(m_host.toasts().isEmpty());
     }
 
+    // The options of a multiple choice travel in the order the student clicked them, not in
+    // the order listed; one clicked off and on again goes last, and a single one has no comma.
+    void optionsTravelInTheOrderClicked_data()
+    {
+        QTest::addColumn<int>("serial");
+        QTest::addColumn<QList<int>>("clicks"); // option numbers, from 1
+        QTest::addColumn<QList<int>>("sent");
+        QTest::newRow("one") << 2 << QList<int>{4} << QList<int>{4};
+        QTest::newRow("not in the listed order") << 2 << QList<int>{3, 1, 4} << QList<int>{3, 1, 4};
+        QTest::newRow("clicked off and on again") << 2 << QList<int>{1, 3, 1, 2, 1} << QList<int>{3, 2, 1};
+        QTest::newRow("single choice, changed") << 1 << QList<int>{2, 3} << QList<int>{3};
+    }
+    void optionsTravelInTheOrderClicked()
+    {
+        QFETCH(int, serial);
+        QFETCH(QList<int>, clicks);
+        QFETCH(QList<int>, sent);
+        KTHomeworkViewController *screen = openAndWait(kWorkNotStarted);
+        screen->loadSerialQuestionView(screen->arrSerailList().at(serial - 1));
+        const auto rows = screen->questionView()->arrOpitionView();
+        for (int k : clicks)
+            QTest::mouseClick(rows.at(k - 1), Qt::LeftButton);
+        QTest::mouseClick(screen->btnSubmit(), Qt::LeftButton);
+        QTRY_COMPARE(f.sent(kAnswerInsertPath).size(), 1);
+        QStringList ids;
+        for (int k : sent)
+            ids << oid(kWorkNotStarted, serial, k);
+        QCOMPARE(SchoolFixture::body(f.sent(kAnswerInsertPath).first()).value(QStringLiteral("optionIds")).toString(),
+                 ids.join(QLatin1Char(',')));
+        QTRY_VERIFY(!screen->saveFlow()->isBusy());
+    }
+
     void theReplyBelongsToTheSavedQuestion()
     {
         KTHomeworkViewController *screen = openAndWait(kWorkNotStarted);
