@@ -15,6 +15,7 @@
 #include "shell/KTUserModel.h"
 #include "shell/views/KTFitImageView.h"
 #include "shell/views/KTRoundImageView.h"
+#include "shell/views/KTLabel.h"
 #include "shell/views/KTViewStyle.h"
 
 #include <QFontMetricsF>
@@ -162,7 +163,7 @@ void KTMeetingViewController::showCupOverlay(const QString &username)
         const double w = h * 4.0625;
         return QRectF(c.width() / 2.0 - w / 2, c.height() / 2.0 * 141 / 110 - h / 2, w, h).toRect();
     });
-    auto *name = new QLabel(username, ribbon);
+    auto *name = new KTLabel(username, ribbon);
     name->setObjectName(QStringLiteral("cupName"));
     name->setAlignment(Qt::AlignCenter);
     KTViewStyle::setTextColor(name, Qt::white);

@@ -14,6 +14,7 @@
 #include "shell/KTBundle.h"
 #include "shell/KTToast.h"
 #include "shell/views/KTFitImageView.h"
+#include "shell/views/KTLabel.h"
 #include "shell/views/KTRoundedButton.h"
 #include "shell/views/KTViewStyle.h"
 
@@ -85,6 +86,7 @@ void KTHomeworkViewController::loadSerialQuestionView(KTWorkSerialButton *button
     page->setDelegate(this);
     page->setParent(m_questionContainerView);
     KTPlacement::place(page, KTPlacement::fill());
+    page->setEnabled(!isSendingShownQuestion());
     page->show();
     page->lower();
     KTPlacement::apply(m_questionContainerView);
@@ -102,14 +104,21 @@ void KTHomeworkViewController::loadNextQuestionView()
         loadSerialQuestionView(buttonOfSerial(m_btnSelectedSerial->serialNum() + 1));
 }
 
-bool KTHomeworkViewController::isSavingShownQuestion() const
+bool KTHomeworkViewController::isSendingShownQuestion() const
 {
     return m_saveFlow->isBusy() && m_btnSelectedSerial && m_savingSerial == m_btnSelectedSerial->serialNum();
 }
 
+bool KTHomeworkViewController::isSavingShownQuestion() const
+{
+    if (!m_btnSelectedSerial)
+        return false;
+    return isSendingShownQuestion() || m_waitingSerials.contains(m_btnSelectedSerial->serialNum());
+}
+
 void KTHomeworkViewController::setSubmitEnabled(bool enabled)
 {
-    // The question being saved cannot be sent again before its reply.
+    // The question being saved, or waiting its turn, cannot be sent again before its reply.
     m_btnSubmit->setEnabled(enabled && !isSavingShownQuestion());
 }
 
@@ -118,6 +127,10 @@ void KTHomeworkViewController::refreshBtnStatus()
     KTWorkSerialButton *button = m_btnSelectedSerial;
     if (!button)
         return;
+    // The page of the answer on its way takes no change until the reply: the page shown
+    // afterwards is the saved answer, and a change made meanwhile would be lost unsaid.
+    if (KTWorkQuestionView *page = questionView())
+        page->setEnabled(!isSendingShownQuestion());
     if (button->bSubmited() && !button->bEdit()) {
         m_btnSubmit->hide();
         m_btnPrev->show();
@@ -200,10 +213,37 @@ void KTHomeworkViewController::submitAnswer()
     const qint64 kind = kindOf(button);
     if (!KTHomeworkAnswer::isChoice(kind) && kind != KTHomeworkAnswer::FillIn && kind != KTHomeworkAnswer::Comprehensive)
         return;
-    if (!m_saveFlow->save(composedAnswer(button), button->serialNum()))
+    if (m_saveFlow->isBusy()) {
+        // Another question's answer (or the status sent on opening) is on its way: this one
+        // goes next, as the student has composed it by then.
+        if (!m_waitingSerials.contains(button->serialNum()))
+            m_waitingSerials.append(button->serialNum());
+        setSubmitEnabled(false);
         return;
+    }
+    startSaving(button);
+}
+
+void KTHomeworkViewController::startSaving(KTWorkSerialButton *button)
+{
+    if (!m_saveFlow->save(composedAnswer(button), button->serialNum())) {
+        KTToast::show(KTLocalizedString(QStringLiteral("HOMEWORK_SAVE_FAILED")));
+        return;
+    }
     m_savingSerial = button->serialNum();
-    setSubmitEnabled(false);
+    if (button == m_btnSelectedSerial)
+        refreshBtnStatus();
+}
+
+void KTHomeworkViewController::saveNextWaiting()
+{
+    while (!m_waitingSerials.isEmpty() && !m_saveFlow->isBusy()) {
+        KTWorkSerialButton *button = buttonOfSerial(m_waitingSerials.takeFirst());
+        // An answer the student emptied while it waited, or one saved meanwhile, is not sent.
+        const bool browsing = button && button->bSubmited() && !button->bEdit();
+        if (button && !browsing && (isComplete(button) || button->bEdit()))
+            startSaving(button);
+    }
 }
 
 void KTHomeworkViewController::connectSaveFlow()
@@ -223,8 +263,12 @@ void KTHomeworkViewController::connectSaveFlow()
     });
     connect(m_saveFlow, &KTHomeworkSaveFlow::failed, this,
             [this](qint64, KTHomeworkSaveFlow::Step step, const KTError &error) { saveFailed(step, error); });
+    connect(m_saveFlow, &KTHomeworkSaveFlow::storedAnswerKept, this, [](qint64) {
+        KTToast::show(KTLocalizedString(QStringLiteral("HOMEWORK_ANSWER_KEPT")));
+    });
     connect(m_saveFlow, &KTHomeworkSaveFlow::finished, this, [this](qint64) {
         m_savingSerial = 0;
+        saveNextWaiting();
         refreshBtnStatus();
     });
 }
@@ -273,9 +317,8 @@ void KTHomeworkViewController::addJudgeAnimation(int kind)
     badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *image = new KTFitImageView(QStringLiteral("Work_ShowRight"), badge);
     image->setGeometry(0, 0, 32, 32);
-    auto *text = new QLabel(KTLocalizedString(QStringLiteral("ANSWER_RIGHT")), badge);
-    text->setFont(KTViewStyle::systemFont(20));
-    KTViewStyle::setTextColor(text, QColor(0x31, 0xCC, 0xAC));
+    auto *text = new KTLabel(KTLocalizedString(QStringLiteral("ANSWER_RIGHT")), KTViewStyle::systemFont(20),
+                             QColor(0x31, 0xCC, 0xAC), badge);
     const QSize textSize = text->sizeHint();
     text->setGeometry(32 + 5, (32 - textSize.height()) / 2, textSize.width(), textSize.height());
     const QRect area = m_questionContainerView->geometry();

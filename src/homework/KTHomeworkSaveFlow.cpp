@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace {
 
 bool isRemote(const QString &address)
@@ -80,6 +82,20 @@ bool KTHomeworkSaveFlow::lacksFinishedStatus(const KTHomeworkModel &homework)
     return KTHomeworkAnswer::isEveryQuestionAnswered(homework) && status != 1 && status != 2;
 }
 
+bool KTHomeworkSaveFlow::sameAnswer(qint64 kind, const KTComposedAnswer &a, const KTComposedAnswer &b)
+{
+    if (KTHomeworkAnswer::isChoice(kind))
+        return KTHomeworkAnswer::optionIdsText(a.optionIds) == KTHomeworkAnswer::optionIdsText(b.optionIds);
+    if (kind == KTHomeworkAnswer::FillIn)
+        return a.text == b.text;
+    const auto sameFiles = [](const QList<KTUploadAttachment> &x, const QList<KTUploadAttachment> &y) {
+        return std::equal(x.cbegin(), x.cend(), y.cbegin(), y.cend(), [](const auto &f, const auto &g) {
+            return f.url == g.url && f.name == g.name;
+        });
+    };
+    return a.text == b.text && a.images == b.images && a.audios == b.audios && sameFiles(a.attachments, b.attachments);
+}
+
 bool KTHomeworkSaveFlow::sendMissingStatus(const std::shared_ptr<KTHomeworkModel> &homework)
 {
     if (m_busy || !homework || !homework->userWork() || !lacksFinishedStatus(*homework))
@@ -107,20 +123,27 @@ bool KTHomeworkSaveFlow::save(const KTComposedAnswer &answer, qint64 serial)
     m_kind = answer.question->type();
     m_statusBefore = answer.homework->finishStatus();
     if (serial == m_unrefreshedSerial) {
+        // Stored already: fetch the homework again; a changed answer then goes over the stored one.
+        m_replacing = !sameAnswer(m_kind, answer, m_storedAnswer);
         refresh();
         return true;
     }
+    startSending();
+    return true;
+}
+
+void KTHomeworkSaveFlow::startSending()
+{
     if (m_kind == KTHomeworkAnswer::Comprehensive) {
-        planFiles(answer);
+        planFiles(m_answer);
         if (!m_newImages.isEmpty() || !m_newAudios.isEmpty() || !m_newAttachments.isEmpty()) {
             upload();
-            return true;
+            return;
         }
     } else {
         m_files.clear();
     }
     sendAnswer();
-    return true;
 }
 
 void KTHomeworkSaveFlow::planFiles(const KTComposedAnswer &answer)
@@ -211,6 +234,7 @@ void KTHomeworkSaveFlow::sendAnswer()
         QString::fromLatin1(update ? kUpdatePath : kInsertPath), body,
         [this](const QJsonValue &data) {
             m_unrefreshedSerial = m_serial;
+            m_storedAnswer = m_answer;
             emit answerSaved(m_serial, KTJsonValue::toInt64(data.toObject().value(QStringLiteral("correctStatus"))));
             refresh();
         },
@@ -233,17 +257,55 @@ void KTHomeworkSaveFlow::refresh()
         [this](const QJsonValue &data) {
             auto homework = data.isObject() ? KTJsonModel::sharedFromJson<KTHomeworkModel>(data) : nullptr;
             if (!homework) {
-                fail(Step::Refresh, KTError{});
+                fail(refreshStep(), KTError{});
                 return;
             }
-            m_unrefreshedSerial = 0;
-            emit homeworkRefreshed(m_serial, homework);
-            if (const auto status = statusAfterSave(m_statusBefore, m_kind, *homework); status && homework->userWork())
-                sendStatus(*status, homework);
-            else
-                end();
+            if (m_replacing) {
+                m_replacing = false;
+                replaceStoredAnswer(homework);
+                return;
+            }
+            takeRefreshed(homework);
         },
-        [this](int, const QString &, const KTError &error) { fail(Step::Refresh, error); }, nullptr, this);
+        [this](int, const QString &, const KTError &error) { fail(refreshStep(), error); }, nullptr, this);
+}
+
+KTHomeworkSaveFlow::Step KTHomeworkSaveFlow::refreshStep() const
+{
+    // Before a changed answer goes over the stored one, a failed fetch means the change is not saved.
+    return m_replacing ? Step::Save : Step::Refresh;
+}
+
+void KTHomeworkSaveFlow::replaceStoredAnswer(const std::shared_ptr<KTHomeworkModel> &homework)
+{
+    std::shared_ptr<KTUserAnswerModel> stored;
+    if (const auto work = homework->userWork()) {
+        for (const auto &answer : work->userAnswerList())
+            if (answer && answer->questionId() == m_answer.question->id())
+                stored = answer;
+    }
+    if (stored && m_kind != KTHomeworkAnswer::Comprehensive) {
+        // The service takes no second choice or fill-in answer to a question.
+        emit storedAnswerKept(m_serial);
+        takeRefreshed(homework);
+        return;
+    }
+    // Sent with the ids of the work record the first save made; saved over the stored
+    // comprehensive answer, or inserted when the service holds none after all.
+    m_answer.homework = homework;
+    m_answer.savedAnswer = stored;
+    startSending();
+}
+
+void KTHomeworkSaveFlow::takeRefreshed(const std::shared_ptr<KTHomeworkModel> &homework)
+{
+    m_unrefreshedSerial = 0;
+    m_storedAnswer = {};
+    emit homeworkRefreshed(m_serial, homework);
+    if (const auto status = statusAfterSave(m_statusBefore, m_kind, *homework); status && homework->userWork())
+        sendStatus(*status, homework);
+    else
+        end();
 }
 
 void KTHomeworkSaveFlow::sendStatus(qint64 status, const std::shared_ptr<KTHomeworkModel> &homework)
@@ -280,6 +342,7 @@ void KTHomeworkSaveFlow::fail(Step step, const KTError &error)
 void KTHomeworkSaveFlow::end()
 {
     m_busy = false;
+    m_replacing = false;
     m_answer = {};
     m_files.clear();
     emit finished(m_serial);

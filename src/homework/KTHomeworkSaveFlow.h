@@ -26,7 +26,9 @@ struct KTComposedAnswer {
 // the work's status when it changes. Files already on the server keep their addresses and are
 // not uploaded again. Each run belongs to the question it was started for (its `serial`),
 // whatever the screen shows meanwhile. A save whose answer was stored but whose homework could
-// not be fetched again is finished by fetching again, never by sending the answer twice.
+// not be fetched again is finished by fetching again, never by sending the answer twice; when
+// the student changed the answer since, the change is saved over the stored one where the
+// service allows it (a comprehensive answer), or the stored one is kept and said so.
 class KTHomeworkSaveFlow : public QObject {
     Q_OBJECT
 public:
@@ -45,7 +47,8 @@ public:
     qint64 unrefreshedSerial() const { return m_unrefreshedSerial; }
 
     // Starts saving; false (nothing sent) while a save runs. For the question of
-    // unrefreshedSerial() it only fetches the homework again.
+    // unrefreshedSerial() it fetches the homework again, and saves the answer over the stored
+    // one when it has changed since.
     bool save(const KTComposedAnswer &answer, qint64 serial);
 
     // Sends status 1 for a homework whose every question has an answer while the service still
@@ -61,12 +64,17 @@ public:
     static std::optional<qint64> statusAfterSave(qint64 statusBefore, qint64 kind, const KTHomeworkModel &fetched);
     // Every question is answered but the status is neither 1 nor 2.
     static bool lacksFinishedStatus(const KTHomeworkModel &homework);
+    // Whether `a` and `b` send the same answer to a question of `kind`.
+    static bool sameAnswer(qint64 kind, const KTComposedAnswer &a, const KTComposedAnswer &b);
 
 signals:
     // The new files are being uploaded (only when there are any), and the upload has ended.
     void uploadStarted();
     void uploadEnded();
     void answerSaved(qint64 serial, qint64 correctStatus);
+    // The answer stored earlier stays, although the student changed it since: the service keeps
+    // the first choice or fill-in answer of a question. The homework fetched again follows.
+    void storedAnswerKept(qint64 serial);
     void homeworkRefreshed(qint64 serial, const std::shared_ptr<KTHomeworkModel> &homework);
     void workStatusChanged(qint64 status);
     void failed(qint64 serial, KTHomeworkSaveFlow::Step step, const KTError &error);
@@ -81,8 +89,12 @@ private:
     void planFiles(const KTComposedAnswer &answer);
     void upload();
     bool takeUploadReply(const QJsonValue &reply);
+    void startSending();
     void sendAnswer();
     void refresh();
+    Step refreshStep() const;
+    void replaceStoredAnswer(const std::shared_ptr<KTHomeworkModel> &homework);
+    void takeRefreshed(const std::shared_ptr<KTHomeworkModel> &homework);
     void sendStatus(qint64 status, const std::shared_ptr<KTHomeworkModel> &homework);
     void fail(Step step, const KTError &error);
     void end();
@@ -90,6 +102,10 @@ private:
     bool m_busy = false;
     qint64 m_serial = 0;
     qint64 m_unrefreshedSerial = 0;
+    // What was stored for m_unrefreshedSerial.
+    KTComposedAnswer m_storedAnswer;
+    // The fetch under way learns the stored answer that the changed one replaces.
+    bool m_replacing = false;
     KTComposedAnswer m_answer;
     qint64 m_kind = 0;
     qint64 m_statusBefore = 0;

@@ -8,6 +8,7 @@
 #include "shell/KTBundle.h"
 #include "shell/KTButtonCustom.h"
 #include "shell/views/KTFitImageView.h"
+#include "shell/views/KTLabel.h"
 #include "shell/views/KTRoundedButton.h"
 #include "shell/views/KTRoundedView.h"
 #include "shell/views/KTSceneBackdrop.h"
@@ -38,10 +39,7 @@ constexpr int kLegendTextLeft = 6 + 5;
 
 QLabel *makeLabel(QWidget *parent, const QString &text, int pixels, const QColor &color, bool bold = false)
 {
-    auto *label = new QLabel(text, parent);
-    label->setFont(KTViewStyle::systemFont(pixels, bold));
-    KTViewStyle::setTextColor(label, color);
-    return label;
+    return new KTLabel(text, KTViewStyle::systemFont(pixels, bold), color, parent);
 }
 
 // Right of `left` by `gap`, vertically centred on `row`, at its natural size.

@@ -94,9 +94,14 @@ private:
     void refreshComprehensvieSubmitStaus();
     void displayQDisplayView(const KTNotification &notification);
     void setSubmitEnabled(bool enabled);
+    // The shown question's answer has been sent and awaits its reply.
+    bool isSendingShownQuestion() const;
+    // The same, or it waits its turn.
     bool isSavingShownQuestion() const;
     KTWorkSerialButton *buttonOfSerial(qint64 serial) const;
     KTComposedAnswer composedAnswer(const KTWorkSerialButton *button) const;
+    void startSaving(KTWorkSerialButton *button);
+    void saveNextWaiting();
     void connectSaveFlow();
     void homeworkRefreshed(qint64 serial, const std::shared_ptr<KTHomeworkModel> &homework);
     void saveFailed(KTHomeworkSaveFlow::Step step, const KTError &error);
@@ -120,4 +125,6 @@ private:
     QPointer<KTWorkIndicatorViewController> m_workIndicatorVC;
     QPointer<KTHomeworkSaveFlow> m_saveFlow;
     qint64 m_savingSerial = 0;
+    // Questions whose Submit was pressed while another save ran, in the order pressed.
+    QList<qint64> m_waitingSerials;
 };

@@ -5,6 +5,7 @@
 #include "shell/KTButton.h"
 #include "shell/KTButtonCustom.h"
 #include "shell/KTImage.h"
+#include "shell/views/KTLabel.h"
 #include "shell/views/KTRoundedView.h"
 #include "shell/views/KTViewStyle.h"
 
@@ -37,9 +38,8 @@ QWidget *KTWorkDoneViewController::insideView()
 QLabel *KTWorkDoneViewController::txtTip()
 {
     if (!m_txtTip) {
-        m_txtTip = new QLabel(KTLocalizedString(QStringLiteral("HOMEWORKDONE")));
-        m_txtTip->setFont(KTViewStyle::systemFont(16, true));
-        KTViewStyle::setTextColor(m_txtTip, kTextColor);
+        m_txtTip = new KTLabel(KTLocalizedString(QStringLiteral("HOMEWORKDONE")), KTViewStyle::systemFont(16, true),
+                               kTextColor);
         m_txtTip->setAlignment(Qt::AlignCenter);
     }
     return m_txtTip;
@@ -48,9 +48,8 @@ QLabel *KTWorkDoneViewController::txtTip()
 QLabel *KTWorkDoneViewController::txtInfo()
 {
     if (!m_txtInfo) {
-        m_txtInfo = new QLabel(KTLocalizedString(QStringLiteral("HOMEWORKDONE_INFO")));
-        m_txtInfo->setFont(KTViewStyle::systemFont(14));
-        KTViewStyle::setTextColor(m_txtInfo, kTextColor);
+        m_txtInfo = new KTLabel(KTLocalizedString(QStringLiteral("HOMEWORKDONE_INFO")), KTViewStyle::systemFont(14),
+                                kTextColor);
         m_txtInfo->setWordWrap(true);
         m_txtInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }

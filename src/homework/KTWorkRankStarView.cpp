@@ -2,6 +2,7 @@
 
 #include "platform/KTPlacement.h"
 #include "shell/views/KTFitImageView.h"
+#include "shell/views/KTLabel.h"
 #include "shell/views/KTViewStyle.h"
 
 #include <QLabel>
@@ -42,9 +43,8 @@ void KTWorkRankStarView::layoutViews()
         star->show();
         m_stars.append(star);
     }
-    m_txtRank = new QLabel(QString::asprintf("%.1f", std::isfinite(m_rank) ? m_rank : 0.0), contentView());
-    m_txtRank->setFont(KTViewStyle::systemFont(14));
-    KTViewStyle::setTextColor(m_txtRank, QColor(255, 220, 0));
+    m_txtRank = new KTLabel(QString::asprintf("%.1f", std::isfinite(m_rank) ? m_rank : 0.0), KTViewStyle::systemFont(14),
+                            QColor(255, 220, 0), contentView());
     m_txtRank->setAlignment(Qt::AlignCenter);
     const int textLeft = kFirstLeft + 5 * kStarSide + 4 * kGap + kTextGap;
     KTPlacement::place(m_txtRank, [textLeft](const QSize &c) { return QRect(textLeft, 0, c.width() - textLeft, c.height()); });

@@ -8,6 +8,7 @@
 #include "shell/KTImage.h"
 #include "shell/KTUserModel.h"
 #include "shell/views/KTFitImageView.h"
+#include "shell/views/KTLabel.h"
 #include "shell/views/KTRoundImageView.h"
 #include "shell/views/KTRoundedButton.h"
 #include "shell/views/KTRoundedView.h"
@@ -42,9 +43,7 @@ QPixmap placeholder(const QString &name)
 
 QLabel *KTWorkRankViewController::label(const QString &text, QWidget *parent, const QColor &color, int pixels, bool bold)
 {
-    auto *l = new QLabel(text, parent);
-    l->setFont(KTViewStyle::systemFont(pixels, bold));
-    KTViewStyle::setTextColor(l, color);
+    auto *l = new KTLabel(text, KTViewStyle::systemFont(pixels, bold), color, parent);
     l->setAlignment(Qt::AlignCenter);
     l->show();
     return l;
@@ -178,9 +177,7 @@ void KTWorkRankViewController::buildComment(QWidget *card)
     scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroller->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: rgb(248,248,248); }"));
     KTPlacement::place(scroller, [](const QSize &) { return QRect(12, 48, 258, 84); });
-    m_txtRemark = new QLabel(work ? work->comment() : QString());
-    m_txtRemark->setFont(KTViewStyle::systemFont(12));
-    KTViewStyle::setTextColor(m_txtRemark, kDark);
+    m_txtRemark = new KTLabel(work ? work->comment() : QString(), KTViewStyle::systemFont(12), kDark);
     m_txtRemark->setWordWrap(true);
     m_txtRemark->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     scroller->setWidget(m_txtRemark);

@@ -2,6 +2,7 @@
 
 #include "KTPreviewHoverView.h"
 #include "shell/views/KTFitImageView.h"
+#include "shell/views/KTViewStyle.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -58,7 +59,7 @@ QString KTPreviewItem::iconName() const
 void KTPreviewItem::setName(const QString &name)
 {
     m_name = name;
-    m_txtName->setToolTip(name);
+    KTViewStyle::setPlainToolTip(m_txtName, name);
     // Two lines at most, wrapped anywhere, the second cut with an ellipsis.
     const QFontMetrics fm(m_txtName->font());
     const int width = m_txtName->width();

@@ -1,6 +1,7 @@
 #include "KTQAttachedView.h"
 
 #include "shell/KTImage.h"
+#include "shell/views/KTLabel.h"
 #include "shell/views/KTViewStyle.h"
 
 #include <QFileInfo>
@@ -23,12 +24,12 @@ KTQAttachedView::KTQAttachedView(const QString &name, const QString &url, QWidge
     const QString icon = iconForType(m_type);
     if (!icon.isEmpty())
         m_icon->setPixmap(KTImage::named(icon).pixmap(QSize(15, 15) * 2));
-    m_label = new QLabel(this);
+    m_label = new KTLabel(this);
     m_label->setFont(KTViewStyle::systemFont(12));
     KTViewStyle::setTextColor(m_label, kText);
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    setToolTip(name);
+    KTViewStyle::setPlainToolTip(this, name);
 }
 
 qint64 KTQAttachedView::typeForName(const QString &name)

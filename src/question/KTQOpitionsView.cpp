@@ -4,6 +4,7 @@
 #include "platform/KTNotificationCenter.h"
 #include "question/KTQuestionNotifications.h"
 #include "question/KTWorkQuestionView.h"
+#include "shell/views/KTLabel.h"
 #include "shell/views/KTViewStyle.h"
 
 #include <QFontMetricsF>
@@ -26,7 +27,7 @@ KTQOpitionsView::KTQOpitionsView(KTWorkSerialButton *btnSelected, const std::sha
 {
     m_opition = QStringLiteral("%1.  %2").arg(KTWorkQuestionView::opitionStart(index), m_opitionModel->qDescription());
     m_opitionModel->setQuestionId(btnSelected->quesionModel()->id());
-    m_txtOpition = new QLabel(m_opition, this);
+    m_txtOpition = new KTLabel(m_opition, this);
     m_txtOpition->setFont(KTViewStyle::systemFont(12));
     m_txtOpition->setWordWrap(true);
     m_txtOpition->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -2,6 +2,7 @@
 
 #include "shell/KTBundle.h"
 #include "shell/KTImage.h"
+#include "shell/views/KTLabel.h"
 #include "shell/views/KTViewStyle.h"
 
 #include <QLabel>
@@ -15,7 +16,7 @@ constexpr int kGap = 12;
 
 KTQRankView::KTQRankView(qint64 rank, QWidget *parent) : QWidget(parent), m_rank(rank)
 {
-    m_txtTitle = new QLabel(QStringLiteral("%1:").arg(KTLocalizedString(QStringLiteral("EVALUATION"))), this);
+    m_txtTitle = new KTLabel(QStringLiteral("%1:").arg(KTLocalizedString(QStringLiteral("EVALUATION"))), this);
     m_txtTitle->setFont(KTViewStyle::systemFont(14));
     KTViewStyle::setTextColor(m_txtTitle, Qt::white);
     m_txtTitle->setAlignment(Qt::AlignCenter);
@@ -27,7 +28,7 @@ KTQRankView::KTQRankView(qint64 rank, QWidget *parent) : QWidget(parent), m_rank
         star->setObjectName(image);
         m_stars << star;
     }
-    m_txtRank = new QLabel(QStringLiteral("%1.0").arg(yellowStars()), this);
+    m_txtRank = new KTLabel(QStringLiteral("%1.0").arg(yellowStars()), this);
     m_txtRank->setFont(KTViewStyle::systemFont(14));
     KTViewStyle::setTextColor(m_txtRank, QColor(255, 220, 0));
     m_txtRank->setAlignment(Qt::AlignCenter);

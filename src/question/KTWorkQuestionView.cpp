@@ -14,6 +14,7 @@
 #include "shell/KTBundle.h"
 #include "shell/KTButton.h"
 #include "shell/KTImage.h"
+#include "shell/views/KTLabel.h"
 #include "shell/views/KTViewStyle.h"
 
 #include <QEvent>
@@ -61,12 +62,10 @@ private:
 
 QLabel *textLabel(const QString &text, double size, const QColor &color, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setFont(KTViewStyle::systemFont(size));
+    auto *label = new KTLabel(text, KTViewStyle::systemFont(size), color, parent);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    KTViewStyle::setTextColor(label, color);
     return label;
 }
 } // namespace
@@ -188,10 +187,7 @@ QWidget *KTWorkQuestionView::makeBox()
 
 QLabel *KTWorkQuestionView::makeTitle(QWidget *parent, const QString &key)
 {
-    auto *title = new QLabel(KTLocalizedString(key), parent);
-    title->setFont(KTViewStyle::systemFont(13, true));
-    KTViewStyle::setTextColor(title, kTitleText);
-    return title;
+    return new KTLabel(KTLocalizedString(key), KTViewStyle::systemFont(13, true), kTitleText, parent);
 }
 
 QLabel *KTWorkQuestionView::makeIcon(QWidget *parent, const QString &image)

@@ -5,6 +5,7 @@
 #include "platform/KTDispatch.h"
 #include "platform/KTFade.h"
 #include "platform/KTPlacement.h"
+#include "shell/views/KTLabel.h"
 #include "shell/views/KTViewStyle.h"
 
 #include <QLabel>
@@ -24,7 +25,7 @@ public:
     {
         setObjectName(QStringLiteral("KTToast"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_label = new QLabel(text, this);
+        m_label = new KTLabel(text, this);
         m_label->setObjectName(QStringLiteral("KTToastLabel"));
         m_label->setWordWrap(true);
         m_label->setAlignment(Qt::AlignCenter);

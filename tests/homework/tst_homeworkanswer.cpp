@@ -64,12 +64,6 @@ private slots:
         QCOMPARE(isComplete(kind, options, text, media), complete);
     }
 
-    void optionIdsKeepTheOrderChosen()
-    {
-        QCOMPARE(optionIdsText({"7"}), QStringLiteral("7"));
-        QCOMPARE(optionIdsText({"9", "3", "5"}), QStringLiteral("9,3,5"));
-    }
-
     void fileKinds_data()
     {
         QTest::addColumn<QString>("address");

@@ -387,6 +387,88 @@ private slots:
         QCOMPARE(flow.unrefreshedSerial(), 0);
     }
 
+    // An answer stored while its homework could not be fetched again, then changed by the
+    // student: a comprehensive answer is saved over the stored one (its new files uploaded); a
+    // choice or fill-in answer cannot be, and the flow says the stored one is kept. Nothing is
+    // inserted twice.
+    void changedAfterAFailedRefresh_data()
+    {
+        QTest::addColumn<int>("serial");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("comprehensive, text changed") << 5 << "text" << true;
+        QTest::newRow("comprehensive, a picture added") << 5 << "picture" << true;
+        QTest::newRow("multiple choice, another option") << 2 << "choice" << false;
+        QTest::newRow("fill-in, another text") << 4 << "text" << false;
+    }
+    void changedAfterAFailedRefresh()
+    {
+        QFETCH(int, serial);
+        QFETCH(QString, change);
+        QFETCH(bool, replaced);
+        const qint64 w = kWorkNotStarted;
+        KTHomeworkSaveFlow flow;
+        QSignalSpy failed(&flow, &KTHomeworkSaveFlow::failed);
+        QSignalSpy kept(&flow, &KTHomeworkSaveFlow::storedAnswerKept);
+        QSignalSpy refreshed(&flow, &KTHomeworkSaveFlow::homeworkRefreshed);
+        KTComposedAnswer a = compose(w, serial);
+        a.optionIds = {oid(w, serial, 1)};
+        a.text = serial == 4 ? QStringLiteral("12") : QStringLiteral("第一次写下的回答，足够长。");
+        f.rest().setResponseHook([](const fake::HttpRequest &req, fake::HttpResponse &resp) {
+            if (req.path == kHomeworkDetailPath)
+                SchoolFixture::refuse(resp, QStringLiteral("服务繁忙"));
+        });
+        QVERIFY(saveAndWait(flow, a, serial));
+        QCOMPARE(flow.unrefreshedSerial(), serial);
+        const QJsonObject stored = f.savedAnswer(w, qid(w, serial));
+        QVERIFY(!stored.isEmpty());
+
+        if (change == QLatin1String("choice"))
+            a.optionIds = {oid(w, serial, 3), oid(w, serial, 1)};
+        else if (change == QLatin1String("picture"))
+            a.images = {QUrl::fromLocalFile(HomeworkFixture::writeFile(m_files.path(), QStringLiteral("late.png"), "png"))};
+        else
+            a.text = serial == 4 ? QStringLiteral("13") : QStringLiteral("改过以后的回答，也足够长。");
+
+        // The homework still cannot be fetched: the change is not saved, and is said to be not saved.
+        QVERIFY(saveAndWait(flow, a, serial));
+        QCOMPARE(failed.size(), 2);
+        QCOMPARE(failed.last().at(1).value<KTHomeworkSaveFlow::Step>(), KTHomeworkSaveFlow::Step::Save);
+        QCOMPARE(f.savedAnswer(w, qid(w, serial)), stored);
+        QCOMPARE(flow.unrefreshedSerial(), serial);
+
+        f.rest().setResponseHook({});
+        QVERIFY(saveAndWait(flow, a, serial));
+        QCOMPARE(failed.size(), 2);
+        QCOMPARE(refreshed.size(), 1);
+        QCOMPARE(flow.unrefreshedSerial(), 0);
+        QCOMPARE(f.sent(kAnswerInsertPath).size(), 1);
+        QCOMPARE(f.savedAnswers(w).size(), 1);
+        const QJsonObject now = f.savedAnswer(w, qid(w, serial));
+        if (!replaced) {
+            QCOMPARE(kept.size(), 1);
+            QCOMPARE(kept.first().first().toLongLong(), serial);
+            QCOMPARE(now, stored);
+            QVERIFY(f.sent(kAnswerUpdatePath).isEmpty());
+            return;
+        }
+        QCOMPARE(kept.size(), 0);
+        const auto updates = f.sent(kAnswerUpdatePath);
+        QCOMPARE(updates.size(), 1);
+        const QJsonObject body = SchoolFixture::body(updates.first());
+        QCOMPARE(body.value(QStringLiteral("id")).toInteger(), stored.value(QStringLiteral("id")).toInteger());
+        QCOMPARE(body.value(QStringLiteral("content")).toString(), a.text);
+        QCOMPARE(now.value(QStringLiteral("content")).toString(), a.text);
+        QCOMPARE(now.value(QStringLiteral("attachFileList")).toArray().size(), a.images.size());
+        QCOMPARE(f.school->upload().uploads().size(), a.images.size());
+        // The homework handed on holds the changed answer.
+        const auto fetched = refreshed.first().at(1).value<std::shared_ptr<KTHomeworkModel>>();
+        bool found = false;
+        for (const auto &answer : fetched->userWork()->userAnswerList())
+            found = found || (answer->questionId() == qid(w, serial) && answer->content() == a.text);
+        QVERIFY(found);
+    }
+
     void uploadReplyThatCannotBePairedSavesNothing()
     {
         f.school->upload().setFailStatus(0);

@@ -1,17 +1,49 @@
 #include "../materials/MaterialsFixture.h"
 #include "HomeworkFixture.h"
+#include "ShownText.h"
 
 #include "homework/KTHomeworkViewController.h"
 #include "homework/KTWorkRankViewController.h"
 #include "homework/KTWorkSerialButton.h"
 #include "platform/KTNotificationCenter.h"
+#include "question/KTQAnswerContainerView.h"
+#include "question/KTQAnswerTextFileld.h"
+#include "question/KTQAttachedView.h"
 #include "question/KTWorkQuestionView.h"
 #include "shell/KTBundle.h"
 #include "shell/KTLanguageManager.h"
+#include "shell/KTUserModel.h"
 
 #include <QJsonArray>
+#include <QScopeGuard>
 
 using namespace fake::seed;
+
+namespace {
+
+// Edits every object of the list `key` of `object`.
+void editEach(QJsonObject &object, const QString &key, const std::function<void(QJsonObject &)> &edit)
+{
+    QJsonArray list = object.value(key).toArray();
+    for (QJsonValueRef value : list) {
+        QJsonObject entry = value.toObject();
+        edit(entry);
+        value = entry;
+    }
+    object.insert(key, list);
+}
+
+// Labels under `root` that show a text (pictures left out).
+QList<QLabel *> textLabels(const QWidget *root)
+{
+    QList<QLabel *> labels;
+    for (QLabel *label : root->findChildren<QLabel *>())
+        if (!label->text().isEmpty())
+            labels << label;
+    return labels;
+}
+
+} // namespace
 
 // The answering screen against the demo school: which question opens, the header, the number
 // list, Submit following the shown question, saving through the screen, and the homework
@@ -143,6 +175,38 @@ private slots:
         QVERIFY(m_host.toasts().isEmpty());
     }
 
+    // The options of a multiple choice travel in the order the student clicked them, not in
+    // the order listed; one clicked off and on again goes last, and a single one has no comma.
+    void optionsTravelInTheOrderClicked_data()
+    {
+        QTest::addColumn<int>("serial");
+        QTest::addColumn<QList<int>>("clicks"); // option numbers, from 1
+        QTest::addColumn<QList<int>>("sent");
+        QTest::newRow("one") << 2 << QList<int>{4} << QList<int>{4};
+        QTest::newRow("not in the listed order") << 2 << QList<int>{3, 1, 4} << QList<int>{3, 1, 4};
+        QTest::newRow("clicked off and on again") << 2 << QList<int>{1, 3, 1, 2, 1} << QList<int>{3, 2, 1};
+        QTest::newRow("single choice, changed") << 1 << QList<int>{2, 3} << QList<int>{3};
+    }
+    void optionsTravelInTheOrderClicked()
+    {
+        QFETCH(int, serial);
+        QFETCH(QList<int>, clicks);
+        QFETCH(QList<int>, sent);
+        KTHomeworkViewController *screen = openAndWait(kWorkNotStarted);
+        screen->loadSerialQuestionView(screen->arrSerailList().at(serial - 1));
+        const auto rows = screen->questionView()->arrOpitionView();
+        for (int k : clicks)
+            QTest::mouseClick(rows.at(k - 1), Qt::LeftButton);
+        QTest::mouseClick(screen->btnSubmit(), Qt::LeftButton);
+        QTRY_COMPARE(f.sent(kAnswerInsertPath).size(), 1);
+        QStringList ids;
+        for (int k : sent)
+            ids << oid(kWorkNotStarted, serial, k);
+        QCOMPARE(SchoolFixture::body(f.sent(kAnswerInsertPath).first()).value(QStringLiteral("optionIds")).toString(),
+                 ids.join(QLatin1Char(',')));
+        QTRY_VERIFY(!screen->saveFlow()->isBusy());
+    }
+
     void theReplyBelongsToTheSavedQuestion()
     {
         KTHomeworkViewController *screen = openAndWait(kWorkNotStarted);
@@ -186,6 +250,233 @@ private slots:
         QCOMPARE(fill->opitionText(), QStringLiteral("12"));
         QVERIFY(!fill->bSubmited());
         QVERIFY(screen->btnSubmit()->isVisible() && screen->btnSubmit()->isEnabled());
+    }
+
+    // Texts of the server are shown as they stand, in every label that shows one, and the
+    // question page's boxes, measured as plain text, hold them whole.
+    void serverTextShownAsItStands_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("tags and comparisons") << QStringLiteral("<h1>BIG</h1> a<b and c>d: 1/2 + 1/4 = ?");
+        QTest::newRow("a comparison") << QStringLiteral("比较 a<b 和 c>d");
+        QTest::newRow("entities") << QStringLiteral("<b>粗体</b> &amp; &lt;i&gt;");
+        QTest::newRow("plain") << QStringLiteral("分数练习");
+    }
+    void serverTextShownAsItStands()
+    {
+        QFETCH(QString, text);
+        KTUserModel &user = KTUserModel::sharedInstance();
+        const QString nickname = user.nickname();
+        const auto restore = qScopeGuard([&] { user.setNickname(nickname); });
+        user.setNickname(text);
+        QJsonObject &record = f.seeded(kWorkChecked).record;
+        record.insert(QStringLiteral("title"), text);
+        editEach(record, QStringLiteral("qmsQuestionList"), [&](QJsonObject &question) {
+            question.insert(QStringLiteral("description"), text);
+            question.insert(QStringLiteral("analysis"), text);
+            editEach(question, QStringLiteral("optionList"),
+                     [&](QJsonObject &option) { option.insert(QStringLiteral("description"), text); });
+            editEach(question, QStringLiteral("attachFileList"),
+                     [&](QJsonObject &file) { file.insert(QStringLiteral("name"), text + QStringLiteral(".pdf")); });
+        });
+        QJsonObject work = record.value(QStringLiteral("userWork")).toObject();
+        work.insert(QStringLiteral("comment"), text);
+        work.insert(QStringLiteral("teacherName"), text);
+        editEach(work, QStringLiteral("userCheckList"),
+                 [&](QJsonObject &check) { check.insert(QStringLiteral("content"), text); });
+        record.insert(QStringLiteral("userWork"), work);
+        record.insert(QStringLiteral("userWorkList"), QJsonArray{work});
+
+        KTHomeworkViewController *screen = openAndWait(kWorkChecked);
+        QTRY_VERIFY(!m_host.stack()->presentedViewControllers().empty());
+        auto *sheet = qobject_cast<KTWorkRankViewController *>(m_host.stack()->presentedViewControllers().front());
+        QVERIFY(sheet);
+        QList<QPair<QString, Qt::TextFormat>> named;
+        for (QLabel *label : {screen->txtTitle(), sheet->txtUserName(), sheet->txtTeacherName(), sheet->txtRemark()})
+            named.append({label->text(), label->textFormat()});
+        const QList<QLabel *> all = textLabels(screen->view()) + textLabels(sheet->view());
+        QStringList markup;
+        for (QLabel *label : all)
+            if (label->textFormat() != Qt::PlainText)
+                markup << label->text();
+        sheet->clickDetail();
+        QTRY_VERIFY(m_host.stack()->presentedViewControllers().empty());
+        for (const auto &[shownAs, format] : named) {
+            QCOMPARE(shownAs, text);
+            QCOMPARE(hvtest::shownText(shownAs, format), text);
+        }
+        // No label of the screen or the sheet reads its text as markup, whatever it shows.
+        QCOMPARE(markup, QStringList());
+
+        // The title, the options and the analysis of choices and fill-in; the title, the
+        // teacher's comment and the attachments of the comprehensive question.
+        const int expected[] = {5, 6, 4, 2, 4};
+        for (KTWorkSerialButton *button : screen->arrSerailList()) {
+            screen->loadSerialQuestionView(button);
+            KTWorkQuestionView *page = screen->questionView();
+            QVERIFY(page);
+            page->layoutNow();
+            QCOMPARE(page->txtQInfo()->text(), QStringLiteral("%1: %2").arg(button->serialNum()).arg(text));
+            int showing = 0;
+            for (QLabel *label : textLabels(page)) {
+                QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->text()));
+                if (!label->text().contains(text))
+                    continue;
+                ++showing;
+                const QString where = QStringLiteral("question %1: %2").arg(button->serialNum()).arg(label->text());
+                QCOMPARE(hvtest::shownText(label->text(), label->textFormat()), label->text());
+                const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+                QVERIFY2(needed <= label->height(), qPrintable(where));
+                QVERIFY2(label->parentWidget()->rect().contains(label->geometry()), qPrintable(where));
+            }
+            QCOMPARE(showing, expected[button->serialNum() - 1]);
+            for (const KTQAttachedView *chip : page->arrAttachedView())
+                QCOMPARE(hvtest::shownText(chip->toolTip()), chip->name());
+        }
+    }
+
+    // Submit pressed while another question's answer is on its way: the answer goes next.
+    void submitWaitsForAnotherQuestionsSave()
+    {
+        KTHomeworkViewController *screen = openAndWait(kWorkNotStarted);
+        KTWorkSerialButton *first = screen->btnSelectedSerial();
+        first->setArrOpitionsId({oid(kWorkNotStarted, 1, 1)});
+        screen->updateBtnSubmitStatus(first->arrOpitionsId());
+        f.rest().setResponseHook([](const fake::HttpRequest &req, fake::HttpResponse &resp) {
+            if (req.path == kAnswerInsertPath)
+                resp.delayMs = 300;
+        });
+        QList<int> insertsServedBefore; // when each insert came
+        QObject context;
+        connect(&f.rest(), &fake::HttpServer::requestReceived, &context, [&](const fake::HttpRequest &req) {
+            if (req.path == kAnswerInsertPath)
+                insertsServedBefore << f.rest().servedCountTo(kAnswerInsertPath);
+        });
+        QTest::mouseClick(screen->btnSubmit(), Qt::LeftButton);
+        // The page of the answer on its way takes no other choice before the reply.
+        QVERIFY(!screen->questionView()->isEnabled());
+        QTest::mouseClick(screen->questionView()->arrOpitionView().at(1), Qt::LeftButton);
+        QCOMPARE(first->arrOpitionsId(), QStringList{oid(kWorkNotStarted, 1, 1)});
+        KTWorkSerialButton *fill = screen->arrSerailList().at(3);
+        screen->loadSerialQuestionView(fill);
+        QVERIFY(screen->questionView()->isEnabled());
+        fill->setOpitionText(QStringLiteral("1"));
+        KTNotificationCenter::defaultCenter().post(QStringLiteral("knotification_answertxtchanged"));
+        QVERIFY(screen->btnSubmit()->isEnabled());
+        QVERIFY(screen->saveFlow()->isBusy());
+        QTest::mouseClick(screen->btnSubmit(), Qt::LeftButton);
+        // It waits its turn, and may not be sent twice meanwhile; until then it may still change.
+        QVERIFY(!screen->btnSubmit()->isEnabled());
+        QVERIFY(screen->questionView()->isEnabled());
+        // What the student writes while it waits is what goes.
+        fill->setOpitionText(QStringLiteral("12"));
+        KTNotificationCenter::defaultCenter().post(QStringLiteral("knotification_answertxtchanged"));
+        QVERIFY(!screen->btnSubmit()->isEnabled());
+
+        QTRY_VERIFY(first->bSubmited() && fill->bSubmited());
+        QTRY_VERIFY(!screen->saveFlow()->isBusy());
+        const auto inserts = f.sent(kAnswerInsertPath);
+        QCOMPARE(inserts.size(), 2);
+        QCOMPARE(insertsServedBefore, (QList<int>{0, 1}));
+        QCOMPARE(SchoolFixture::body(inserts.at(0)).value(QStringLiteral("questionId")).toInteger(), kWorkNotStarted * 10 + 1);
+        const QJsonObject second = SchoolFixture::body(inserts.at(1));
+        QCOMPARE(second.value(QStringLiteral("questionId")).toInteger(), kWorkNotStarted * 10 + 4);
+        QCOMPARE(second.value(QStringLiteral("optionText")).toString(), QStringLiteral("12"));
+        QCOMPARE(screen->txtQFinishCount()->text(), QStringLiteral("2"));
+        QVERIFY(m_host.toasts().isEmpty());
+        QVERIFY(!screen->btnSubmit()->isVisible());
+    }
+
+    // Submit pressed while the status of a homework answered in full is sent on opening: the
+    // edited answer goes once the status has its reply.
+    void submitWaitsForTheStatusSentOnOpening()
+    {
+        const qint64 w = kWorkAwaitingCheck;
+        f.seeded(w).record.insert(QStringLiteral("finishStatus"), 0);
+        f.rest().setResponseHook([](const fake::HttpRequest &req, fake::HttpResponse &resp) {
+            if (req.path == kWorkStatusPath)
+                resp.delayMs = 500;
+        });
+        int statusesServedBeforeUpdate = -1;
+        QObject context;
+        connect(&f.rest(), &fake::HttpServer::requestReceived, &context, [&](const fake::HttpRequest &req) {
+            if (req.path == kAnswerUpdatePath)
+                statusesServedBeforeUpdate = f.rest().servedCountTo(kWorkStatusPath);
+        });
+        KTHomeworkViewController *screen = openAndWait(w);
+        KTWorkSerialButton *essay = screen->arrSerailList().at(4);
+        screen->loadSerialQuestionView(essay);
+        screen->questionView()->editComprehensiveAnswer();
+        const QString edited = QStringLiteral("我又读了一遍，补充了笔记和感想。");
+        screen->questionView()->viewComprehensiveAnswerContainer()->txtAnswer()->setPlainText(edited);
+        QCOMPARE(essay->opitionText(), edited);
+        QVERIFY(screen->btnSubmit()->isVisible() && screen->btnSubmit()->isEnabled());
+        QVERIFY(screen->saveFlow()->isBusy());
+        QTest::mouseClick(screen->btnSubmit(), Qt::LeftButton);
+        QVERIFY(!screen->btnSubmit()->isEnabled());
+        QTRY_COMPARE(f.sent(kAnswerUpdatePath).size(), 1);
+        QTRY_VERIFY(!screen->saveFlow()->isBusy());
+        QCOMPARE(statusesServedBeforeUpdate, 1);
+        QCOMPARE(SchoolFixture::body(f.sent(kAnswerUpdatePath).first()).value(QStringLiteral("content")).toString(), edited);
+        QCOMPARE(f.savedAnswer(w, w * 10 + 5).value(QStringLiteral("content")).toString(), edited);
+        QVERIFY(m_host.toasts().isEmpty());
+    }
+
+    // Stored, but the homework could not be fetched again: a choice changed afterwards cannot
+    // replace the stored one, and the student is told so; a comprehensive answer changed
+    // afterwards is saved over it.
+    void changedAnswerAfterAFailedRefresh_data()
+    {
+        QTest::addColumn<int>("serial");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("choice") << 2 << true;
+        QTest::newRow("comprehensive") << 5 << false;
+    }
+    void changedAnswerAfterAFailedRefresh()
+    {
+        QFETCH(int, serial);
+        QFETCH(bool, kept);
+        const qint64 w = kWorkNotStarted;
+        KTHomeworkViewController *screen = openAndWait(w);
+        KTWorkSerialButton *button = screen->arrSerailList().at(serial - 1);
+        screen->loadSerialQuestionView(button);
+        const auto compose = [&](int round) {
+            if (kept) {
+                button->setArrOpitionsId({oid(w, serial, round)});
+                screen->updateBtnSubmitStatus(button->arrOpitionsId());
+            } else {
+                button->setOpitionText(QStringLiteral("第%1次写下的回答，足够长。").arg(round));
+                KTNotificationCenter::defaultCenter().post(QStringLiteral("knotification_answertxtchanged"));
+            }
+        };
+        compose(1);
+        f.rest().setResponseHook([](const fake::HttpRequest &req, fake::HttpResponse &resp) {
+            if (req.path == kHomeworkDetailPath)
+                SchoolFixture::refuse(resp, QStringLiteral("服务繁忙"));
+        });
+        QTest::mouseClick(screen->btnSubmit(), Qt::LeftButton);
+        QTRY_COMPARE(m_host.toasts(), QStringList{KTLocalizedString(QStringLiteral("HOMEWORK_REFRESH_FAILED"))});
+        m_host.takeToasts();
+        QTRY_VERIFY(!screen->saveFlow()->isBusy());
+        f.rest().setResponseHook({});
+
+        compose(2);
+        QVERIFY(screen->btnSubmit()->isEnabled());
+        QTest::mouseClick(screen->btnSubmit(), Qt::LeftButton);
+        QTRY_VERIFY(button->bSubmited());
+        QTRY_VERIFY(!screen->saveFlow()->isBusy());
+        QCOMPARE(f.sent(kAnswerInsertPath).size(), 1);
+        const QJsonObject saved = f.savedAnswer(w, w * 10 + serial);
+        if (kept) {
+            QCOMPARE(m_host.toasts(), QStringList{KTLocalizedString(QStringLiteral("HOMEWORK_ANSWER_KEPT"))});
+            QCOMPARE(saved.value(QStringLiteral("optionIds")).toString(), oid(w, serial, 1));
+            QVERIFY(f.sent(kAnswerUpdatePath).isEmpty());
+        } else {
+            QVERIFY(m_host.toasts().isEmpty());
+            QCOMPARE(f.sent(kAnswerUpdatePath).size(), 1);
+            QCOMPARE(saved.value(QStringLiteral("content")).toString(), QStringLiteral("第2次写下的回答，足够长。"));
+            QCOMPARE(button->userAnswerModel()->content(), QStringLiteral("第2次写下的回答，足够长。"));
+        }
     }
 
     // Every caption of the legend shows its whole text inside its column, in one size.

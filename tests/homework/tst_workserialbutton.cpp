@@ -179,18 +179,42 @@ private slots:
         QVERIFY(button.bRight());
     }
 
-    // The composed answer's lists start empty and keep what is written into them.
-    void composedAnswer()
+    // The composed answer starts empty, is written through the button's own lists, and
+    // outlives every refresh of the homework until the page shows a saved answer: the screen
+    // refreshes every button after each save, and what the student composed for another
+    // question must still be there.
+    void composedAnswerOutlivesRefreshes()
     {
         KTWorkSerialButton button(homework(withWork(nullptr).constData()), 2);
         QVERIFY(button.arrOpitionsId().isEmpty());
-        QVERIFY(button.imageArr().isEmpty());
-        QVERIFY(button.audioArr().isEmpty());
-        QVERIFY(button.attachedArr().isEmpty());
+        QVERIFY(button.opitionText().isEmpty());
+        QVERIFY(button.imageArr().isEmpty() && button.audioArr().isEmpty() && button.attachedArr().isEmpty());
+        button.setOpitionText(QStringLiteral("A first draft of the essay"));
         button.imageArr().append(QUrl::fromLocalFile(QStringLiteral("/tmp/a.png")));
+        button.audioArr().append(QUrl::fromLocalFile(QStringLiteral("/tmp/r.wav")));
         button.attachedArr().append({QStringLiteral("file:///tmp/b.pdf"), QStringLiteral("b.pdf")});
-        QCOMPARE(button.imageArr().size(), 1);
-        QCOMPARE(button.attachedArr().constFirst().name, QStringLiteral("b.pdf"));
+
+        const auto check = [&button] {
+            QCOMPARE(button.opitionText(), QStringLiteral("A first draft of the essay"));
+            QCOMPARE(button.imageArr(), QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/a.png"))});
+            QCOMPARE(button.audioArr(), QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/r.wav"))});
+            QCOMPARE(button.attachedArr().size(), 1);
+            QCOMPARE(button.attachedArr().constFirst().url, QStringLiteral("file:///tmp/b.pdf"));
+            QCOMPARE(button.attachedArr().constFirst().name, QStringLiteral("b.pdf"));
+        };
+        // Another question was saved.
+        button.setHomeworkModel(homework(withWork("{'userAnswerList':[{'id':5,'questionId':11,'correctStatus':1}]}")
+                                             .constData()));
+        button.initializedSetting();
+        QVERIFY(!button.bSubmited());
+        check();
+        // This one was saved: the saved answer is found, the composed one is left to the page.
+        button.setHomeworkModel(homework(withWork("{'userAnswerList':[{'id':7,'questionId':12,'content':'x'}]}")
+                                             .constData()));
+        button.initializedSetting();
+        QVERIFY(button.bSubmited());
+        QCOMPARE(button.userAnswerModel()->id(), qint64(7));
+        check();
     }
 
     // Clicking 3 while 5 is selected: 5 lets go during the click; the action runs afterwards.

@@ -1,6 +1,7 @@
 #include "../timetable/SchoolFixture.h"
 #include "MaterialsFixture.h"
 #include "Seed.h"
+#include "ShownText.h"
 #include "materials/KTFileDownloader.h"
 #include "materials/KTPreviewItem.h"
 #include "materials/KTPreviewViewController.h"
@@ -140,6 +141,25 @@ private slots:
         QCOMPARE(tiles.at(0)->name(), QStringLiteral("课堂讲义"));
         QCOMPARE(tiles.at(0)->txtName()->toolTip(), QStringLiteral("课堂讲义"));
         QCOMPARE(list->txtTitle()->text(), KTLocalizedString(QStringLiteral("COURSE_PREVIEW")));
+    }
+
+    // A material's name is the teacher's text: the tile and its tooltip show it as it stands.
+    void tileNamesShownAsTheyStand_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("tags") << QStringLiteral("<h1>讲义</h1>a<b");
+        QTest::newRow("a comparison") << QStringLiteral("比较 a<b 和 c>d");
+        QTest::newRow("entities") << QStringLiteral("x &lt; y");
+    }
+    void tileNamesShownAsTheyStand()
+    {
+        QFETCH(QString, name);
+        auto list = open(model([name](QJsonArray &items) { setItem(items, 0, QStringLiteral("resourceName"), name); }));
+        const KTPreviewItem *tile = list->collectionView()->items().at(0);
+        QCOMPARE(tile->name(), name);
+        QCOMPARE(tile->txtName()->textFormat(), Qt::PlainText);
+        QCOMPARE(QString(tile->txtName()->text()).remove(QLatin1Char('\n')), name);
+        QCOMPARE(hvtest::shownText(tile->txtName()->toolTip()), name);
     }
 
     void emptyListShowsTheCard()

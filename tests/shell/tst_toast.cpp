@@ -58,6 +58,25 @@ private slots:
         KTCurrentWindow::setCurrentWindowController(nullptr);
     }
 
+    // Toasts carry the servers' messages: shown as they stand, sized as plain text.
+    void serverMessageShownAsItStands()
+    {
+        KTMainWindowController controller;
+        KTCurrentWindow::setCurrentWindowController(&controller);
+        controller.showWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(controller.mainWindow()));
+        const QString message = QStringLiteral("<h1>忙</h1> a<b");
+        KTToast::show(message);
+        const auto boxes = toasts(controller.mainViewController()->view());
+        QCOMPARE(boxes.size(), 1);
+        auto *label = boxes.first()->findChild<QLabel *>();
+        QCOMPARE(label->text(), message);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(label->height(),
+                 label->fontMetrics().boundingRect(QRect(0, 0, KTToast::kMaxTextWidth, 1000), Qt::TextWordWrap, message).height());
+        KTCurrentWindow::setCurrentWindowController(nullptr);
+    }
+
     void longTextWrapsAt240AndStaysCentred()
     {
         KTMainWindowController controller;

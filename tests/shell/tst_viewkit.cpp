@@ -1,4 +1,6 @@
 #include "HvTest.h"
+#include "ShownText.h"
+#include "shell/views/KTLabel.h"
 #include "shell/views/KTRoundImageView.h"
 #include "shell/views/KTRoundedButton.h"
 #include "shell/views/KTRoundedView.h"
@@ -52,23 +54,80 @@ private slots:
         QCOMPARE(KTViewStyle::systemFont(pixels, QFont::Light).weight(), QFont::Light);
     }
 
-    void textColourHoldsInEveryState()
+    // A label draws its text in its own colour, also when it is disabled, where Qt would grey it.
+    void labelDrawsInItsColourInEveryState_data()
     {
-        QLabel label;
-        KTViewStyle::setTextColor(&label, QColor(82, 82, 82));
-        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-            QCOMPARE(label.palette().color(group, QPalette::WindowText), QColor(82, 82, 82));
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("enabled") << true;
+        QTest::newRow("disabled") << false;
+    }
+    void labelDrawsInItsColourInEveryState()
+    {
+        QFETCH(bool, enabled);
+        const QColor colour(0x31, 0xCC, 0xAC);
+        KTLabel label(QStringLiteral("HHHH"), KTViewStyle::systemFont(30, true), colour);
+        label.resize(label.sizeHint());
+        label.setEnabled(enabled);
+        const QImage image = drawn(label).convertToFormat(QImage::Format_ARGB32);
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.alpha() < 255)
+                    continue;
+                ++inked;
+                QCOMPARE(pixel, colour);
+            }
+        }
+        QVERIFY(inked > 0);
     }
 
-    // A radius below 0 follows the button's height through resizes: a pill.
+    // The kit's labels show a text as it stands, sized as that text: a server's "a<b and c>d"
+    // or "<h1>" is not markup. Tooltips set through the kit show it as it stands too.
+    void textShownAsItStands_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a heading tag") << QStringLiteral("<h1>BIG</h1> a<b and c>d: 1/2 + 1/4 = ?");
+        QTest::newRow("a comparison read as a tag") << QStringLiteral("比较 a<b 和 c>d");
+        QTest::newRow("entities without tags") << QStringLiteral("x &lt; y &amp;&amp; y &gt; z");
+        QTest::newRow("entities and tags") << QStringLiteral("<i>notes</i> &amp; <b>draft</b>.pdf");
+        QTest::newRow("spaces and lines") << QStringLiteral("<p>a  b</p>\nc");
+        QTest::newRow("plain") << QStringLiteral("notes.pdf");
+    }
+    void textShownAsItStands()
+    {
+        QFETCH(QString, text);
+        KTLabel label(text, KTViewStyle::systemFont(13), Qt::black);
+        QCOMPARE(hvtest::shownText(label.text(), label.textFormat()), text);
+        QCOMPARE(label.sizeHint(), QFontMetrics(label.font()).size(0, text));
+        label.setText(QStringLiteral("<b>%1</b>").arg(text));
+        QCOMPARE(hvtest::shownText(label.text(), label.textFormat()), QStringLiteral("<b>%1</b>").arg(text));
+        // Nothing to select or click in it.
+        QCOMPARE(label.textInteractionFlags(), Qt::NoTextInteraction);
+
+        QWidget tipped;
+        KTViewStyle::setPlainToolTip(&tipped, text);
+        QCOMPARE(hvtest::shownText(tipped.toolTip(), Qt::AutoText), text);
+    }
+
+    // A radius below 0 follows the button's height through resizes: a pill, whose ends are
+    // half circles at every height.
     void pillButtonFollowsItsHeight()
     {
         KTRoundedButton button;
         button.setCornerRadius(-1);
+        button.setBackgroundColor(Qt::red);
         button.resize(80, 20);
-        QCOMPARE(button.cornerRadius(), 10.0);
+        QImage image = drawn(button);
+        QCOMPARE(qAlpha(image.pixel(1, 1)), 0);
+        QCOMPARE(image.pixelColor(1, 10), QColor(Qt::red));
+        QCOMPARE(image.pixelColor(10, 1), QColor(Qt::red));
         button.resize(80, 31);
-        QCOMPARE(button.cornerRadius(), 15.5);
+        image = drawn(button);
+        // With the radius of the lower height, this point would lie inside the outline.
+        QCOMPARE(qAlpha(image.pixel(3, 3)), 0);
+        QCOMPARE(image.pixelColor(1, 15), QColor(Qt::red));
+        QCOMPARE(image.pixelColor(40, 1), QColor(Qt::red));
     }
 
     // Clear, without border, image or title, the button is only a place to click.

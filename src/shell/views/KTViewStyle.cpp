@@ -1,6 +1,7 @@
 #include "KTViewStyle.h"
 
 #include <QFontMetrics>
+#include <QTextDocument>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -38,6 +39,13 @@ void setTextColor(QWidget *widget, const QColor &color)
     pal.setColor(QPalette::WindowText, color);
     pal.setColor(QPalette::Text, color);
     widget->setPalette(pal);
+}
+
+void setPlainToolTip(QWidget *widget, const QString &text)
+{
+    // A text that does not look like markup is shown as plain text already; escaping it would
+    // show the entities themselves.
+    widget->setToolTip(Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpacePre) : text);
 }
 
 } // namespace KTViewStyle

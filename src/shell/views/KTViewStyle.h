@@ -17,5 +17,8 @@ QFont systemFont(double pixels, QFont::Weight weight);
 int fittingPixelSize(const QFont &font, const QString &text, int width, int minimumPixels = 1);
 // The colour a label or text field draws its text in, whatever its state.
 void setTextColor(QWidget *widget, const QColor &color);
+// Gives `widget` a tooltip that shows `text` as it stands. Qt reads a tooltip as markup when it
+// looks like markup, so a server's "<b>notes</b>.pdf" would lose its tags unless escaped.
+void setPlainToolTip(QWidget *widget, const QString &text);
 
 } // namespace KTViewStyle
