@@ -23,9 +23,9 @@ bool isSameDay(const QDateTime &a, const QDateTime &b)
     return a.isValid() && b.isValid() && a.toLocalTime().date() == b.toLocalTime().date();
 }
 
-bool isToday(const QDateTime &moment)
+bool isToday(const QDateTime &moment, const QDateTime &now)
 {
-    return isSameDay(moment, QDateTime::currentDateTime());
+    return isSameDay(moment, now);
 }
 
 QLocale interfaceLocale()

@@ -15,7 +15,8 @@ QDateTime startOfDay(const QDateTime &moment);
 QDateTime startOfDayAfter(const QDateTime &moment, qint64 days);
 // True when both lie on the same local calendar day.
 bool isSameDay(const QDateTime &a, const QDateTime &b);
-bool isToday(const QDateTime &moment);
+// True when `moment` lies on the local day of `now`.
+bool isToday(const QDateTime &moment, const QDateTime &now = QDateTime::currentDateTime());
 // The locale of date texts, following the interface language: 0 "zh_Hans_CN", 1 "ja_JP",
 // 2 "en_US" (any other value is taken as English).
 QLocale interfaceLocale();

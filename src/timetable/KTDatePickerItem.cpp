@@ -114,7 +114,12 @@ void KTDatePickerItem::setModel(std::shared_ptr<KTDatePickerModel> model)
     setTitleColor(m_model->enable() ? kEnabledTitle : kDisabledTitle);
     const QDateTime local = m_model->date().toLocalTime();
     titleTextField()->setText(local.isValid() ? QString::number(local.date().day()) : QString());
-    containerView()->setBackgroundColor(KTCalendar::isToday(m_model->date()) ? kTodayBackground : QColor(Qt::white));
+    containerView()->setBackgroundColor(showsToday() ? kTodayBackground : QColor(Qt::white));
+}
+
+bool KTDatePickerItem::showsToday() const
+{
+    return m_model && KTCalendar::isToday(m_model->date(), m_clock ? m_clock() : QDateTime::currentDateTime());
 }
 
 void KTDatePickerItem::setSelected(bool selected)
@@ -125,7 +130,7 @@ void KTDatePickerItem::setSelected(bool selected)
     if (selected) {
         containerView()->setBackgroundColor(kSelectedBackground);
         setTitleColor(Qt::white);
-    } else if (KTCalendar::isToday(m_model->date())) {
+    } else if (showsToday()) {
         containerView()->setBackgroundColor(kTodayBackground);
         setTitleColor(kEnabledTitle);
     } else {

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class KTDatePickerModel;
@@ -25,6 +26,8 @@ public:
     bool isSelected() const { return m_selected; }
     // The selection look; called by the grid whenever the selection of this cell changes.
     void setSelected(bool selected);
+    // Says which day is today, read at each change of look; the system clock when empty.
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
     KTRoundedView *containerView();
     QLabel *titleTextField();
@@ -34,10 +37,12 @@ private:
     void loadView();
     void p__setTip(const QDateTime &date);
     void setTitleColor(const QColor &color);
+    bool showsToday() const;
 
     bool m_isViewLayouted = false;
     bool m_selected = false;
     std::shared_ptr<KTDatePickerModel> m_model;
+    std::function<QDateTime()> m_clock;
     QPointer<KTRoundedView> m_containerView;
     QPointer<QLabel> m_titleTextField;
     QPointer<KTRoundedView> m_tipView;

@@ -64,7 +64,7 @@ KTDatePickerViewController *KTDatePickerViewController::sharedInstance()
     return instance;
 }
 
-KTDatePickerViewController::KTDatePickerViewController() = default;
+KTDatePickerViewController::KTDatePickerViewController(std::function<QDateTime()> clock) : m_clock(std::move(clock)) {}
 
 KTDatePickerViewController::~KTDatePickerViewController()
 {
@@ -79,8 +79,13 @@ KTDatePickerViewController::~KTDatePickerViewController()
 void KTDatePickerViewController::setupData()
 {
     KTBaseViewController::setupData();
-    m_currentDate = QDateTime::currentDateTime();
+    m_currentDate = now();
     m_pageDayArray = p__pageDaysInMonth(m_currentDate);
+}
+
+QDateTime KTDatePickerViewController::now() const
+{
+    return m_clock ? m_clock() : QDateTime::currentDateTime();
 }
 
 QList<std::shared_ptr<KTDatePickerModel>> KTDatePickerViewController::p__pageDaysInMonth(const QDateTime &reference)
@@ -238,8 +243,10 @@ int KTDatePickerViewController::numberOfItemsInSection(int) const
 KTDatePickerItem *KTDatePickerViewController::itemForRepresentedObjectAtIndexPath(int index)
 {
     KTDatePickerItem *item = collectionView()->makeItem(index);
-    if (item && index >= 0 && index < m_pageDayArray.size())
+    if (item && index >= 0 && index < m_pageDayArray.size()) {
+        item->setClock(m_clock);
         item->setModel(m_pageDayArray.at(index));
+    }
     return item;
 }
 

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,8 +32,10 @@ public:
     // Made on the first call; lives until the application object goes away.
     static KTDatePickerViewController *sharedInstance();
 
-    // Use sharedInstance(); tests may make their own with create<KTDatePickerViewController>().
-    KTDatePickerViewController();
+    // Use sharedInstance(); tests may make their own with create<KTDatePickerViewController>(clock):
+    // `clock` says which day is today (the month first shown and the look of today's cell); the
+    // system clock when empty.
+    explicit KTDatePickerViewController(std::function<QDateTime()> clock = {});
     ~KTDatePickerViewController() override;
 
     KTDatePickerViewControllerDelegate *delegate() const { return m_delegate.get(); }
@@ -93,6 +96,9 @@ private:
     void p__resetSelectedIndexPath();
     void rebuildWeekdayLabels();
 
+    QDateTime now() const;
+
+    std::function<QDateTime()> m_clock;
     KTWeakDelegate<KTDatePickerViewControllerDelegate> m_delegate;
     QDateTime m_selectedDate;
     QDateTime m_currentDate;

@@ -34,6 +34,9 @@ const bool s_zoneSet = [] {
 
 const QString kLessonPath = QStringLiteral("^/lesson/api/v1/lessons/app/student/(\\d+)$");
 
+// The pickers' clock, whatever the day the tests run: the last second of a month.
+const QDateTime kNow(QDate(2026, 4, 30), QTime(23, 59, 59));
+
 class RecordingDelegate : public KTDatePickerViewControllerDelegate {
 public:
     void dateSelectChanged(const QDateTime &date) override { chosen.append(date); }
@@ -140,7 +143,7 @@ private slots:
 
     void init()
     {
-        m_picker = KTBaseViewController::create<KTDatePickerViewController>();
+        m_picker = KTBaseViewController::create<KTDatePickerViewController>([] { return kNow; });
         m_picker->setDelegate(&m_delegate);
         m_delegate.chosen.clear();
         m_lessonDays.clear();
@@ -296,9 +299,10 @@ private slots:
 
     void todayHasThePaleLook()
     {
-        const QDateTime today = QDate::currentDate().startOfDay();
-        present(); // the current month, no day chosen
-        const int index = indexOf(today.date());
+        const QDate today = kNow.date();
+        present(); // the picker's month, no day chosen
+        QCOMPARE(m_picker->dateTextField()->text(), QStringLiteral("April 2026"));
+        const int index = indexOf(today);
         QVERIFY(index >= 0);
         QVERIFY(grid()->selectionIndexPaths().isEmpty());
         QCOMPARE(item(index)->containerView()->backgroundColor(), QColor(234, 250, 247));
@@ -470,12 +474,17 @@ private slots:
 
     void sharedInstanceIsOne()
     {
+        // The shared picker goes by the system clock: it shows the month it was made in, which
+        // a midnight between the two readings may have changed.
+        const QDate before = QDate::currentDate();
         KTDatePickerViewController *shared = KTDatePickerViewController::sharedInstance();
+        const QDate after = QDate::currentDate();
         QVERIFY(shared);
         QCOMPARE(KTDatePickerViewController::sharedInstance(), shared);
         QVERIFY(!shared->selectedDate().isValid());
         QCOMPARE(shared->pageDayArray().size(), 42);
-        QVERIFY(shared->pageDayArray().at(21)->date().date().month() == QDate::currentDate().month());
+        const int shown = shared->pageDayArray().at(21)->date().date().month();
+        QVERIFY(shown == before.month() || shown == after.month());
     }
 };
 

@@ -3,6 +3,8 @@
 #include "shell/KTEntranceWindowController.h"
 #include "shell/KTMainViewController.h"
 #include "shell/KTMainWindowController.h"
+#include "timetable/KTDateModel.h"
+#include "timetable/KTDateView.h"
 #include "timetable/KTDatePickerCollectionView.h"
 #include "timetable/KTDatePickerModel.h"
 #include "timetable/KTDatePickerViewController.h"
@@ -50,6 +52,11 @@ private slots:
             qobject_cast<KTLessonViewController *>(window->mainViewController()->rootViewController());
         QVERIFY(timetable);
         QTRY_VERIFY(timetable->isAppeared());
+        // The days of its strip, whose lessons and counts it loads.
+        QList<QDate> loaded;
+        for (const auto &model : timetable->dateView()->models())
+            loaded << model->date().date();
+        QCOMPARE(loaded.size(), 7);
 
         KTDatePickerViewController *picker = KTDatePickerViewController::sharedInstance();
         QTest::mouseClick(timetable->dateButton(), Qt::LeftButton);
@@ -75,7 +82,7 @@ private slots:
         int chosen = -1;
         for (int i = 0; i < cells.size() && chosen < 0; ++i) {
             const QDate day = cells.at(i)->date().date();
-            if (cells.at(i)->enable() && (day < QDate::currentDate() || day > QDate::currentDate().addDays(6)))
+            if (cells.at(i)->enable() && !loaded.contains(day))
                 chosen = i;
         }
         QVERIFY(chosen >= 0);

@@ -285,7 +285,8 @@ private slots:
         QVERIFY(!school->lesson(seed::kLessonRunningOwnHls)->hls.isEmpty());
         const qint64 soon = t.secsTo(school->lesson(seed::kLessonStartingSoon)->begin);
         QVERIFY(soon > 0 && soon <= 900);
-        QVERIFY(t.secsTo(school->lesson(seed::kLessonLaterToday)->begin) > 0);
+        // Beyond the 900 s in which a lesson may be entered before it begins.
+        QVERIFY(t.secsTo(school->lesson(seed::kLessonLaterToday)->begin) > 900);
         const Lesson *finished = school->lesson(seed::kLessonFinished);
         QCOMPARE(finished->status, QStringLiteral("over_class"));
         QVERIFY(finished->end <= t);

@@ -21,7 +21,7 @@ inline constexpr qint64 kLessonRunningInteractive = 8000000101; // "in_class", i
 inline constexpr qint64 kLessonRunningStream = 8000000102;      // "in_class", no own "hls", default playlist live
 inline constexpr qint64 kLessonRunningOwnHls = 8000000103;      // "in_class", its own live "hls"
 inline constexpr qint64 kLessonStartingSoon = 8000000104;       // begins within 15 minutes, interactive
-inline constexpr qint64 kLessonLaterToday = 8000000105;         // begins hours later, not interactive
+inline constexpr qint64 kLessonLaterToday = 8000000105;         // later today, over 15 min ahead while the day allows; not interactive
 inline constexpr qint64 kLessonFinished = 8000000106;           // "over_class" with two recordings (HLS)
 // The days around today.
 inline constexpr qint64 kLessonTwoDaysAgo = 8000000110;         // "over_class", no recordings

@@ -173,7 +173,10 @@ QList<Lesson> seedLessons(const QDateTime &nowIn, const Links &links)
     out.append(make(kLessonStartingSoon, QStringLiteral("阅读理解 · 即将开始"), soon, soon.addSecs(45 * minute),
                     kNotStarted, true, 0, links));
 
-    const QDateTime later = now.addSecs(std::min<qint64>(3 * 60 * minute, leftToday * 3 / 4));
+    // Beyond those 900 s while the day has room for it, so that it is shown as not begun even
+    // when the school starts late in the evening: then at the day's last second.
+    const qint64 laterBy = std::min<qint64>(3 * 60 * minute, leftToday * 3 / 4);
+    const QDateTime later = now.addSecs(laterBy > 15 * minute ? laterBy : leftToday);
     out.append(make(kLessonLaterToday, QStringLiteral("美术欣赏"), later, later.addSecs(45 * minute), kNotStarted,
                     false, 1, links));
 
