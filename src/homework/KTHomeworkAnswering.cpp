@@ -106,7 +106,7 @@ void KTHomeworkViewController::loadNextQuestionView()
 
 bool KTHomeworkViewController::isSendingShownQuestion() const
 {
-    return m_saveFlow->isBusy() && m_btnSelectedSerial && m_savingSerial == m_btnSelectedSerial->serialNum();
+    return m_saveFlow && m_saveFlow->isBusy() && m_btnSelectedSerial && m_savingSerial == m_btnSelectedSerial->serialNum();
 }
 
 bool KTHomeworkViewController::isSavingShownQuestion() const
@@ -204,7 +204,8 @@ KTComposedAnswer KTHomeworkViewController::composedAnswer(const KTWorkSerialButt
 void KTHomeworkViewController::submitAnswer()
 {
     KTWorkSerialButton *button = m_btnSelectedSerial;
-    if (!button)
+    // Once the student has left, a press on the screen sliding away sends nothing.
+    if (!button || !m_saveFlow)
         return;
     if (!KTReachability::sharedInstance().isReachable()) {
         KTToast::show(KTLocalizedString(QStringLiteral("NETWORK_ABNORMAL")));
@@ -224,26 +225,67 @@ void KTHomeworkViewController::submitAnswer()
     startSaving(button);
 }
 
-void KTHomeworkViewController::startSaving(KTWorkSerialButton *button)
+bool KTHomeworkViewController::startSaving(KTWorkSerialButton *button)
 {
     if (!m_saveFlow->save(composedAnswer(button), button->serialNum())) {
         KTToast::show(KTLocalizedString(QStringLiteral("HOMEWORK_SAVE_FAILED")));
-        return;
+        return false;
     }
     m_savingSerial = button->serialNum();
     if (button == m_btnSelectedSerial)
         refreshBtnStatus();
+    return true;
+}
+
+bool KTHomeworkViewController::isWaitingToSend(const KTWorkSerialButton *button)
+{
+    // An answer the student emptied while it waited, or one saved meanwhile, is not sent.
+    const bool browsing = button && button->bSubmited() && !button->bEdit();
+    return button && !browsing && (isComplete(button) || button->bEdit());
 }
 
 void KTHomeworkViewController::saveNextWaiting()
 {
     while (!m_waitingSerials.isEmpty() && !m_saveFlow->isBusy()) {
         KTWorkSerialButton *button = buttonOfSerial(m_waitingSerials.takeFirst());
-        // An answer the student emptied while it waited, or one saved meanwhile, is not sent.
-        const bool browsing = button && button->bSubmited() && !button->bEdit();
-        if (button && !browsing && (isComplete(button) || button->bEdit()))
-            startSaving(button);
+        // When one cannot be sent (the student was signed out), none can: one message says so,
+        // and the answers stay on their questions.
+        if (isWaitingToSend(button) && !startSaving(button))
+            m_waitingSerials.clear();
     }
+}
+
+void KTHomeworkViewController::handOverSaves(bool compose)
+{
+    QPointer<KTHomeworkSaveFlow> flow = m_saveFlow;
+    m_saveFlow = nullptr;
+    const QList<qint64> waiting = std::exchange(m_waitingSerials, {});
+    if (!flow)
+        return;
+    // From here on nothing the flow tells reaches this screen or its views.
+    flow->disconnect(this);
+    if (!flow->isBusy() && waiting.isEmpty())
+        return; // it goes with the screen
+    if (compose)
+        cancelWorkIndicatorWindow(); // the flow's upload no longer closes it
+    QList<KTHomeworkSaveFlow::Queued> queued;
+    QList<qint64> notSent;
+    for (qint64 serial : waiting) {
+        KTWorkSerialButton *button = compose ? buttonOfSerial(serial) : nullptr;
+        if (!compose)
+            notSent.append(serial);
+        else if (isWaitingToSend(button))
+            queued.append({composedAnswer(button), serial});
+    }
+    // Told over whatever window is current then (the timetable, or the entrance after a
+    // sign-out), naming the questions, since their screen is gone.
+    connect(flow, &KTHomeworkSaveFlow::leftUnsaved, flow, [](const QList<qint64> &serials) {
+        QStringList numbers;
+        for (qint64 serial : serials)
+            numbers.append(QString::number(serial));
+        KTToast::show(KTLocalizedString(QStringLiteral("HOMEWORK_LEFT_NOT_SAVED")).arg(numbers.join(QStringLiteral(", "))));
+    });
+    flow->finishAlone(queued, notSent);
 }
 
 void KTHomeworkViewController::connectSaveFlow()

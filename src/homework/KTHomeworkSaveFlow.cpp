@@ -5,10 +5,12 @@
 #include "shell/KTNetAPIClientManager.h"
 #include "shell/KTUserModel.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -100,7 +102,7 @@ bool KTHomeworkSaveFlow::sendMissingStatus(const std::shared_ptr<KTHomeworkModel
 {
     if (m_busy || !homework || !homework->userWork() || !lacksFinishedStatus(*homework))
         return false;
-    if (!KTNetAPIClientManager::sharedInstance().defaultClient())
+    if (!client())
         return false;
     m_busy = true;
     m_serial = 0;
@@ -114,8 +116,7 @@ bool KTHomeworkSaveFlow::save(const KTComposedAnswer &answer, qint64 serial)
 {
     if (m_busy || !answer.homework || !answer.question)
         return false;
-    KTNetAPIClient *client = KTNetAPIClientManager::sharedInstance().defaultClient();
-    if (!client)
+    if (!client())
         return false;
     m_busy = true;
     m_serial = serial;
@@ -174,6 +175,11 @@ void KTHomeworkSaveFlow::planFiles(const KTComposedAnswer &answer)
 
 void KTHomeworkSaveFlow::upload()
 {
+    // The upload server takes no token, but the answer it is for could not follow.
+    if (!client()) {
+        fail(Step::Upload, KTError{});
+        return;
+    }
     emit uploadStarted();
     KTNetAPIClient::uploadHomeworkWithParams(
         {}, m_newImages, m_newAudios, m_newAttachments,
@@ -218,7 +224,7 @@ bool KTHomeworkSaveFlow::takeUploadReply(const QJsonValue &reply)
 
 void KTHomeworkSaveFlow::sendAnswer()
 {
-    KTNetAPIClient *client = KTNetAPIClientManager::sharedInstance().defaultClient();
+    KTNetAPIClient *client = this->client();
     if (!client) {
         fail(Step::Save, KTError{});
         return;
@@ -243,9 +249,9 @@ void KTHomeworkSaveFlow::sendAnswer()
 
 void KTHomeworkSaveFlow::refresh()
 {
-    KTNetAPIClient *client = KTNetAPIClientManager::sharedInstance().defaultClient();
+    KTNetAPIClient *client = this->client();
     if (!client) {
-        fail(Step::Refresh, KTError{});
+        fail(refreshStep(), KTError{});
         return;
     }
     const QVariantMap params{
@@ -286,6 +292,8 @@ void KTHomeworkSaveFlow::replaceStoredAnswer(const std::shared_ptr<KTHomeworkMod
     }
     if (stored && m_kind != KTHomeworkAnswer::Comprehensive) {
         // The service takes no second choice or fill-in answer to a question.
+        if (m_alone)
+            m_unsaved.append(m_serial);
         emit storedAnswerKept(m_serial);
         takeRefreshed(homework);
         return;
@@ -301,6 +309,7 @@ void KTHomeworkSaveFlow::takeRefreshed(const std::shared_ptr<KTHomeworkModel> &h
 {
     m_unrefreshedSerial = 0;
     m_storedAnswer = {};
+    m_latestHomework = homework;
     emit homeworkRefreshed(m_serial, homework);
     if (const auto status = statusAfterSave(m_statusBefore, m_kind, *homework); status && homework->userWork())
         sendStatus(*status, homework);
@@ -310,7 +319,7 @@ void KTHomeworkSaveFlow::takeRefreshed(const std::shared_ptr<KTHomeworkModel> &h
 
 void KTHomeworkSaveFlow::sendStatus(qint64 status, const std::shared_ptr<KTHomeworkModel> &homework)
 {
-    KTNetAPIClient *client = KTNetAPIClientManager::sharedInstance().defaultClient();
+    KTNetAPIClient *client = this->client();
     const auto work = homework->userWork();
     if (!client) {
         fail(Step::Status, KTError{});
@@ -335,6 +344,9 @@ void KTHomeworkSaveFlow::sendStatus(qint64 status, const std::shared_ptr<KTHomew
 
 void KTHomeworkSaveFlow::fail(Step step, const KTError &error)
 {
+    // Past these steps the answer is stored; a homework not fetched again is fetched on opening.
+    if (m_alone && m_serial != 0 && (step == Step::Upload || step == Step::Save))
+        m_unsaved.append(m_serial);
     emit failed(m_serial, step, error);
     end();
 }
@@ -346,4 +358,48 @@ void KTHomeworkSaveFlow::end()
     m_answer = {};
     m_files.clear();
     emit finished(m_serial);
+    if (m_alone)
+        saveQueued();
+}
+
+KTNetAPIClient *KTHomeworkSaveFlow::client() const
+{
+    // After a sign-out a request would go without a token, and its refusal would sign out again.
+    if (m_sessionLasts && !m_sessionLasts())
+        return nullptr;
+    return KTNetAPIClientManager::sharedInstance().defaultClient();
+}
+
+void KTHomeworkSaveFlow::finishAlone(const QList<Queued> &waiting, const QList<qint64> &notSent)
+{
+    m_alone = true;
+    // The screen's going must not take the requests under way with it.
+    setParent(QCoreApplication::instance());
+    m_queue += waiting;
+    m_unsaved += notSent;
+    saveQueued();
+}
+
+void KTHomeworkSaveFlow::saveQueued()
+{
+    // A save that fails at once ends inside save(): the loop below takes the next one.
+    if (m_savingQueued)
+        return;
+    m_savingQueued = true;
+    while (!m_busy && !m_queue.isEmpty()) {
+        Queued next = m_queue.takeFirst();
+        // Composed before the answer ahead of it was stored: the homework fetched since holds
+        // the work record that answer may have made.
+        if (m_latestHomework && next.answer.homework && next.answer.homework->workId() == m_latestHomework->workId())
+            next.answer.homework = m_latestHomework;
+        if (!save(next.answer, next.serial))
+            m_unsaved.append(next.serial);
+    }
+    m_savingQueued = false;
+    if (m_busy || !m_alone)
+        return;
+    m_alone = false;
+    if (!m_unsaved.isEmpty())
+        emit leftUnsaved(std::exchange(m_unsaved, {}));
+    deleteLater();
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QUrl>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,7 +41,22 @@ public:
     enum class Step { Upload, Save, Refresh, Status };
     Q_ENUM(Step)
 
+    // An answer waiting its turn, and the question it answers.
+    struct Queued {
+        KTComposedAnswer answer;
+        qint64 serial = 0;
+    };
+
     explicit KTHomeworkSaveFlow(QObject *parent = nullptr);
+
+    // Requests go out only while `lasts` holds (the student's session; unset: always). A save
+    // that cannot go on fails at the step it reached.
+    void setSessionCheck(std::function<bool()> lasts) { m_sessionLasts = std::move(lasts); }
+
+    // Goes on without whoever started it (the screen that is going): the save under way ends,
+    // then `waiting` is saved in turn; then the flow deletes itself. The questions whose answer
+    // was not saved, `notSent` among them, are told once at the end (leftUnsaved).
+    void finishAlone(const QList<Queued> &waiting, const QList<qint64> &notSent = {});
 
     bool isBusy() const { return m_busy; }
     // The question whose answer is saved but whose homework could not be fetched again; 0 when none.
@@ -80,6 +96,9 @@ signals:
     void failed(qint64 serial, KTHomeworkSaveFlow::Step step, const KTError &error);
     // Nothing more comes from this save.
     void finished(qint64 serial);
+    // Left alone, it has ended; the answers to these questions were not saved (or, changed
+    // after a save, were not taken), in the order submitted. Not emitted when all were saved.
+    void leftUnsaved(const QList<qint64> &serials);
 
 private:
     struct FileSlot {
@@ -98,6 +117,9 @@ private:
     void sendStatus(qint64 status, const std::shared_ptr<KTHomeworkModel> &homework);
     void fail(Step step, const KTError &error);
     void end();
+    // The REST client while the session lasts, else null.
+    KTNetAPIClient *client() const;
+    void saveQueued();
 
     bool m_busy = false;
     qint64 m_serial = 0;
@@ -113,4 +135,12 @@ private:
     QStringList m_newImages;
     QStringList m_newAudios;
     QList<KTUploadAttachment> m_newAttachments;
+    std::function<bool()> m_sessionLasts;
+    // Left alone: what is still to save, the homework last fetched (its ids hold for the
+    // answers that waited behind a first answer), and what could not be saved.
+    bool m_alone = false;
+    bool m_savingQueued = false;
+    QList<Queued> m_queue;
+    std::shared_ptr<KTHomeworkModel> m_latestHomework;
+    QList<qint64> m_unsaved;
 };

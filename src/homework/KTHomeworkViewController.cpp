@@ -7,6 +7,8 @@
 #include "shell/KTBaseNavigationController.h"
 #include "shell/KTBundle.h"
 #include "shell/KTButtonCustom.h"
+#include "shell/KTBaseWindowController.h"
+#include "shell/KTCurrentWindow.h"
 #include "shell/views/KTFitImageView.h"
 #include "shell/views/KTLabel.h"
 #include "shell/views/KTRoundedButton.h"
@@ -95,12 +97,24 @@ KTHomeworkViewController::KTHomeworkViewController(std::shared_ptr<KTHomeworkMod
     center.addObserver(this, QStringLiteral("knotification_refreshstatus"),
                        [this](const KTNotification &) { refreshComprehensvieSubmitStaus(); });
     m_saveFlow = new KTHomeworkSaveFlow(this);
+    // The main window is replaced when the student is signed out: saving stops then.
+    m_saveFlow->setSessionCheck([window = QPointer<KTBaseWindowController>(KTCurrentWindow::currentWindowController())] {
+        return KTCurrentWindow::currentWindowController() == window.data();
+    });
     connectSaveFlow();
+}
+
+KTHomeworkViewController::~KTHomeworkViewController()
+{
+    // Gone without the back button (its window was replaced): the views may be gone already.
+    handOverSaves(false);
 }
 
 void KTHomeworkViewController::backToListUI()
 {
     KTNotificationCenter::defaultCenter().removeObserver(this);
+    // What the student submitted is still saved once the screen is gone.
+    handOverSaves(true);
     if (KTBaseNavigationController *nav = navigationController())
         nav->popViewController();
 }

@@ -22,7 +22,9 @@ class KTWorkQuestionView;
 // The answering screen of one homework: the title, deadline and status, the count of answered
 // questions, one number button per question, the page of the shown question, and Submit or
 // Previous and Next. Answers are saved through a KTHomeworkSaveFlow, one at a time; the reply
-// of a save belongs to the question that was saved, whatever is shown meanwhile.
+// of a save belongs to the question that was saved, whatever is shown meanwhile. Answers
+// submitted before the student leaves are still saved after the screen is gone (the flow
+// carries them on without the screen's views), or the student is told they were not.
 class KTHomeworkViewController : public KTBaseViewController, public KTWorkQuestionViewDelegate {
     Q_OBJECT
 public:
@@ -79,6 +81,7 @@ public:
 protected:
     friend class KTBaseViewController;
     explicit KTHomeworkViewController(std::shared_ptr<KTHomeworkModel> homework);
+    ~KTHomeworkViewController() override;
     void layoutViews() override;
     void viewWillLayout() override;
 
@@ -100,8 +103,13 @@ private:
     bool isSavingShownQuestion() const;
     KTWorkSerialButton *buttonOfSerial(qint64 serial) const;
     KTComposedAnswer composedAnswer(const KTWorkSerialButton *button) const;
-    void startSaving(KTWorkSerialButton *button);
+    // Whether the waiting answer of `button` is still to be sent.
+    static bool isWaitingToSend(const KTWorkSerialButton *button);
+    bool startSaving(KTWorkSerialButton *button);
     void saveNextWaiting();
+    // The flow goes on alone with what was submitted: composed now when `compose`, else the
+    // waiting answers are told as not saved.
+    void handOverSaves(bool compose);
     void connectSaveFlow();
     void homeworkRefreshed(qint64 serial, const std::shared_ptr<KTHomeworkModel> &homework);
     void saveFailed(KTHomeworkSaveFlow::Step step, const KTError &error);

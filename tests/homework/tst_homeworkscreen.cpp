@@ -71,6 +71,29 @@ class TestHomeworkScreen : public QObject {
 
     static QString oid(qint64 workId, int n, int k) { return QString::number(workId * 100 + n * 10 + k); }
 
+    // Held back past the slide that takes the screen away, after which the stack deletes it.
+    static constexpr int kPastTheSlideMs = 2 * KTBaseNavigationController::kSlideDuration;
+
+    // Question 1's answer on its way (held back by the school), question 4's waiting its turn,
+    // and the student leaves: composed as they stand, both still reach the school, in order.
+    KTHomeworkViewController *submitTwoAndLeave(qint64 w, QPointer<KTHomeworkSaveFlow> *flow)
+    {
+        KTHomeworkViewController *screen = openAndWait(w);
+        KTWorkSerialButton *first = screen->btnSelectedSerial();
+        first->setArrOpitionsId({oid(w, 1, 1)});
+        screen->updateBtnSubmitStatus(first->arrOpitionsId());
+        QTest::mouseClick(screen->btnSubmit(), Qt::LeftButton);
+        KTWorkSerialButton *fill = screen->arrSerailList().at(3);
+        screen->loadSerialQuestionView(fill);
+        fill->setOpitionText(QStringLiteral("12"));
+        KTNotificationCenter::defaultCenter().post(QStringLiteral("knotification_answertxtchanged"));
+        QTest::mouseClick(screen->btnSubmit(), Qt::LeftButton);
+        *flow = screen->saveFlow();
+        [&] { QVERIFY(flow->data() && flow->data()->isBusy()); }();
+        QTest::mouseClick(screen->btnBack(), Qt::LeftButton);
+        return screen;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -583,6 +606,77 @@ private slots:
             screen->loadSerialQuestionView(screen->arrSerailList().last());
             QVERIFY(screen->questionView());
         }
+    }
+
+    void leavingStillSavesWhatWasSubmitted_data()
+    {
+        QTest::addColumn<bool>("firstAnswerMakesTheWork");
+        QTest::newRow("work record exists") << false;
+        QTest::newRow("first answer makes the work record") << true;
+    }
+    void leavingStillSavesWhatWasSubmitted()
+    {
+        QFETCH(bool, firstAnswerMakesTheWork);
+        const qint64 w = kWorkNotStarted;
+        if (firstAnswerMakesTheWork)
+            f.clearWork(w);
+        f.rest().setResponseHook([](const fake::HttpRequest &req, fake::HttpResponse &resp) {
+            if (req.path == kAnswerInsertPath)
+                resp.delayMs = kPastTheSlideMs;
+        });
+        QPointer<KTHomeworkSaveFlow> flow;
+        QPointer<KTHomeworkViewController> screen = submitTwoAndLeave(w, &flow);
+        QTRY_VERIFY(!screen);
+        QTRY_VERIFY(!flow);
+        QCOMPARE(m_host.depth(), 1);
+        const auto inserts = f.sent(kAnswerInsertPath);
+        QCOMPARE(inserts.size(), 2);
+        QCOMPARE(SchoolFixture::body(inserts.at(0)).value(QStringLiteral("questionId")).toInteger(), w * 10 + 1);
+        const QJsonObject second = SchoolFixture::body(inserts.at(1));
+        QCOMPARE(second.value(QStringLiteral("questionId")).toInteger(), w * 10 + 4);
+        QCOMPARE(second.value(QStringLiteral("optionText")).toString(), QStringLiteral("12"));
+        // The answer that waited goes with the work record the first one made.
+        const qint64 work = f.seeded(w).record.value(QStringLiteral("userWork")).toObject().value(QStringLiteral("id")).toInteger();
+        QVERIFY(work != 0);
+        QCOMPARE(second.value(QStringLiteral("userWorkId")).toInteger(), work);
+        QCOMPARE(f.savedAnswers(w).size(), 2);
+        QCOMPARE(f.savedAnswer(w, w * 10 + 4).value(QStringLiteral("optionText")).toString(), QStringLiteral("12"));
+        // The homework is started, once; no sheet, no toast over the timetable.
+        QCOMPARE(f.sent(kWorkStatusPath).size(), 1);
+        QCOMPARE(SchoolFixture::body(f.sent(kWorkStatusPath).first()).value(QStringLiteral("status")).toInteger(), 0);
+        QVERIFY(m_host.toasts().isEmpty());
+        QCOMPARE(m_host.depth(), 1);
+    }
+
+    // An answer that cannot be saved once the screen is gone is named in one message.
+    void leavingTellsWhatWasNotSaved_data()
+    {
+        QTest::addColumn<QList<int>>("refused"); // question numbers whose insert the school refuses
+        QTest::addColumn<QString>("named");
+        QTest::newRow("the answer on its way") << QList<int>{1} << QStringLiteral("1");
+        QTest::newRow("the answer waiting") << QList<int>{4} << QStringLiteral("4");
+        QTest::newRow("both") << QList<int>{1, 4} << QStringLiteral("1, 4");
+    }
+    void leavingTellsWhatWasNotSaved()
+    {
+        QFETCH(QList<int>, refused);
+        QFETCH(QString, named);
+        const qint64 w = kWorkNotStarted;
+        f.rest().setResponseHook([w, refused](const fake::HttpRequest &req, fake::HttpResponse &resp) {
+            if (req.path != kAnswerInsertPath)
+                return;
+            resp.delayMs = kPastTheSlideMs;
+            const qint64 question = SchoolFixture::body(req).value(QStringLiteral("questionId")).toInteger();
+            if (refused.contains(int(question - w * 10)))
+                SchoolFixture::refuse(resp, QStringLiteral("服务繁忙"));
+        });
+        QPointer<KTHomeworkSaveFlow> flow;
+        QPointer<KTHomeworkViewController> screen = submitTwoAndLeave(w, &flow);
+        QTRY_VERIFY(!flow);
+        QTRY_VERIFY(!screen);
+        QCOMPARE(f.sent(kAnswerInsertPath).size(), 2);
+        QCOMPARE(m_host.toasts(), QStringList{KTLocalizedString(QStringLiteral("HOMEWORK_LEFT_NOT_SAVED")).arg(named)});
+        QCOMPARE(m_host.depth(), 1);
     }
 
     void leavingStopsTheNotifications()
