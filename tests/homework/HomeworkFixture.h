@@ -2,9 +2,13 @@
 
 #include "../timetable/SchoolFixture.h"
 
+#include "homework/KTHomeworkViewController.h"
+#include "homework/KTWorkSerialButton.h"
+#include "platform/KTNotificationCenter.h"
 #include "timetable/models/KTHomeworkModel.h"
 
 #include <QJsonArray>
+#include <QTest>
 
 inline const QString kAnswerInsertPath = QStringLiteral("/learn/api/v1/back/userAnswer/insert");
 inline const QString kAnswerUpdatePath = QStringLiteral("/learn/api/v1/back/userAnswer/update");
@@ -40,6 +44,22 @@ struct HomeworkFixture : SchoolFixture {
             if (a.toObject().value(QStringLiteral("questionId")).toInteger() == questionId)
                 return a.toObject();
         return {};
+    }
+
+    // On the open screen of homework `workId`: question 1's first option submitted, then
+    // question 4's fill-in "12" submitted while question 1's answer is on its way.
+    static void submitChoiceThenFillIn(KTHomeworkViewController *screen, qint64 workId)
+    {
+        KTWorkSerialButton *first = screen->arrSerailList().at(0);
+        screen->loadSerialQuestionView(first);
+        first->setArrOpitionsId({QString::number(workId * 100 + 11)});
+        screen->updateBtnSubmitStatus(first->arrOpitionsId());
+        QTest::mouseClick(screen->btnSubmit(), Qt::LeftButton);
+        KTWorkSerialButton *fill = screen->arrSerailList().at(3);
+        screen->loadSerialQuestionView(fill);
+        fill->setOpitionText(QStringLiteral("12"));
+        KTNotificationCenter::defaultCenter().post(QStringLiteral("knotification_answertxtchanged"));
+        QTest::mouseClick(screen->btnSubmit(), Qt::LeftButton);
     }
 
     // Writes a small file into `dir` and gives its path.

@@ -79,15 +79,7 @@ class TestHomeworkScreen : public QObject {
     KTHomeworkViewController *submitTwoAndLeave(qint64 w, QPointer<KTHomeworkSaveFlow> *flow)
     {
         KTHomeworkViewController *screen = openAndWait(w);
-        KTWorkSerialButton *first = screen->btnSelectedSerial();
-        first->setArrOpitionsId({oid(w, 1, 1)});
-        screen->updateBtnSubmitStatus(first->arrOpitionsId());
-        QTest::mouseClick(screen->btnSubmit(), Qt::LeftButton);
-        KTWorkSerialButton *fill = screen->arrSerailList().at(3);
-        screen->loadSerialQuestionView(fill);
-        fill->setOpitionText(QStringLiteral("12"));
-        KTNotificationCenter::defaultCenter().post(QStringLiteral("knotification_answertxtchanged"));
-        QTest::mouseClick(screen->btnSubmit(), Qt::LeftButton);
+        HomeworkFixture::submitChoiceThenFillIn(screen, w);
         *flow = screen->saveFlow();
         [&] { QVERIFY(flow->data() && flow->data()->isBusy()); }();
         QTest::mouseClick(screen->btnBack(), Qt::LeftButton);

@@ -1,8 +1,6 @@
 #include "Envelope.h"
 #include "HomeworkFixture.h"
 
-#include "homework/KTHomeworkViewController.h"
-#include "homework/KTWorkSerialButton.h"
 #include "platform/KTNotificationCenter.h"
 #include "shell/AppDelegate.h"
 #include "shell/KTBaseNavigationController.h"
@@ -97,15 +95,7 @@ private slots:
         QTRY_VERIFY(!stack->isAnimating());
         QTRY_VERIFY(screen->btnSelectedSerial() && screen->questionView());
 
-        KTWorkSerialButton *first = screen->btnSelectedSerial();
-        first->setArrOpitionsId({QString::number(w * 100 + 11)});
-        screen->updateBtnSubmitStatus(first->arrOpitionsId());
-        QTest::mouseClick(screen->btnSubmit(), Qt::LeftButton);
-        KTWorkSerialButton *fill = screen->arrSerailList().at(3);
-        screen->loadSerialQuestionView(fill);
-        fill->setOpitionText(QStringLiteral("12"));
-        KTNotificationCenter::defaultCenter().post(QStringLiteral("knotification_answertxtchanged"));
-        QTest::mouseClick(screen->btnSubmit(), Qt::LeftButton);
+        HomeworkFixture::submitChoiceThenFillIn(screen, w);
         QPointer<KTHomeworkSaveFlow> flow = screen->saveFlow();
         QVERIFY(flow && flow->isBusy());
         if (leave)
