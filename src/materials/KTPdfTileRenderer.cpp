@@ -105,8 +105,7 @@ void KTPdfTileRenderer::run()
     std::unique_ptr<QPdfDocument> document;
     quint64 opened = 0;
     for (;;) {
-        Request request;
-        bool haveRequest = false;
+        QList<Request> batch;
         QString fileName;
         QString password;
         quint64 wanted = 0;
@@ -120,9 +119,26 @@ void KTPdfTileRenderer::run()
             password = m_password;
             wanted = m_document;
             if (!m_queue.isEmpty()) {
-                request = m_queue.takeFirst();
-                haveRequest = true;
-                m_busy.insert(request.key);
+                // The library reads the whole page for every render: the waiting tiles of the
+                // same square of kRenderSide pixels come along in one.
+                const Request first = m_queue.takeFirst();
+                batch.append(first);
+                const auto sameSquare = [&first](const Request &r) {
+                    return r.document == first.document && r.key.page == first.key.page
+                        && r.key.rotation == first.key.rotation && r.key.scale == first.key.scale
+                        && r.rect.x() / kRenderSide == first.rect.x() / kRenderSide
+                        && r.rect.y() / kRenderSide == first.rect.y() / kRenderSide;
+                };
+                for (auto it = m_queue.begin(); it != m_queue.end();) {
+                    if (sameSquare(*it)) {
+                        batch.append(*it);
+                        it = m_queue.erase(it);
+                    } else {
+                        ++it;
+                    }
+                }
+                for (const Request &r : std::as_const(batch))
+                    m_busy.insert(r.key);
             }
         }
         if (wanted != opened) {
@@ -135,18 +151,24 @@ void KTPdfTileRenderer::run()
             }
             opened = wanted;
         }
-        if (!haveRequest)
+        if (batch.isEmpty())
             continue;
         waitWhileHeld();
+        const Request &first = batch.constFirst();
+        QRect square;
+        for (const Request &r : std::as_const(batch))
+            square |= r.rect;
         QImage image;
-        if (document && request.document == opened)
-            image = renderTile(*document, request.key.page, request.pageSize, request.key.rotation, request.rect);
-        if (image.isNull()) {
-            QMutexLocker lock(&m_mutex);
-            m_busy.remove(request.key);
-            continue;
+        if (document && first.document == opened)
+            image = renderTile(*document, first.key.page, first.pageSize, first.key.rotation, square);
+        for (const Request &r : std::as_const(batch)) {
+            if (image.isNull()) {
+                QMutexLocker lock(&m_mutex);
+                m_busy.remove(r.key);
+                continue;
+            }
+            emit tileRendered(r, image.copy(r.rect.translated(-square.topLeft())));
         }
-        emit tileRendered(request, image);
     }
 }
 
@@ -174,8 +196,10 @@ QImage KTPdfTileRenderer::renderTile(QPdfDocument &document, int page, const QSi
     if (clip.isEmpty())
         return {};
     // Qt 6.4 draws a clip of side n at (n - 1)/n of the scale asked for. Every clip is asked
-    // at the full tile side, on a page enlarged by n/(n - 1), and cut to the page afterwards.
-    constexpr int n = kTileSize;
+    // at one side, on a page enlarged by n/(n - 1), and cut to the page afterwards.
+    constexpr int n = kRenderSide;
+    if (clip.width() > n || clip.height() > n)
+        return {};
     QPdfDocumentRenderOptions options;
     options.setScaledSize(QSize(int(std::lround(upright.width() * qreal(n) / (n - 1))),
                                 int(std::lround(upright.height() * qreal(n) / (n - 1)))));

@@ -15,7 +15,9 @@ class QPdfDocument;
 class KTPdfTileRenderer : public QThread {
     Q_OBJECT
 public:
-    static constexpr int kTileSize = 256; // device pixels
+    static constexpr int kTileSize = 128; // device pixels
+    // Tiles are rendered together in squares of this side, and never a larger part at once.
+    static constexpr int kRenderSide = 2 * kTileSize;
 
     struct Request {
         quint64 document = 0; // which opening of a document the tile belongs to
@@ -36,7 +38,8 @@ public:
     void delivered(const KTPdfTileKey &key);
     void stop();
 
-    // The tile `rect` of `page` turned by `rotation` and drawn at `pageSize`, on white.
+    // The part `rect` (at most kRenderSide square) of `page` turned by `rotation` and drawn at
+    // `pageSize`, on white.
     static QImage renderTile(QPdfDocument &document, int page, const QSize &pageSize, int rotation, const QRect &rect);
 
     // Tests hold every renderer before its next tile, let one tile through at a time, and

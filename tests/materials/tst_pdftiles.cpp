@@ -206,7 +206,7 @@ private slots:
         QVERIFY(qFuzzyCompare(view->scaleFactor(), expected)); // no cap on the zoom
         QVERIFY(view->pageRect(0).width() > 15000);
         const qint64 screen = qint64(view->viewport()->width()) * view->viewport()->height() * 4;
-        QVERIFY(view->tiles().budget() <= 3 * screen);
+        QVERIFY(view->tiles().budget() <= 2 * screen); // two screens of pixels
         QScrollBar *h = view->horizontalScrollBar();
         QScrollBar *v = view->verticalScrollBar();
         const QList<QPointF> stops{{0, 0}, {0.5, 0.1}, {1, 0.3}, {0.2, 0.45}, {0.7, 0.6}, {0, 1}, {0.5, 0.5}};
