@@ -168,6 +168,7 @@ private slots:
         QTest::newRow("turned, 3 presses") << 3 << 1;
         QTest::newRow("turned twice, 30 presses") << 30 << 2;
         QTest::newRow("turned three times, 12 presses") << 12 << 3;
+        QTest::newRow("200 presses, where the zoom stops") << 200 << 0;
     }
 
     void marksLandWhereThePageHasThem()
