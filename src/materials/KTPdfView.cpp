@@ -2,37 +2,83 @@
 
 #include <QPainter>
 #include <QPdfDocument>
-#include <QPdfDocumentRenderOptions>
 #include <QScrollBar>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
-KTPdfView::KTPdfView(QWidget *parent) : QAbstractScrollArea(parent)
+namespace {
+
+constexpr qreal kMinScale = 0.05;
+// Past these a page, or the whole document, no longer fits the whole numbers the renderer and
+// the scroll bars place pixels with: the scale stops growing there, far beyond any reading.
+constexpr qreal kLargestPageSide = 1 << 24;
+constexpr qreal kLargestDocument = 1 << 30;
+
+using Request = KTPdfTileRenderer::Request;
+
+// A tile's square within a page of `device` pixels; those at the right and bottom are cut.
+QRect tileRect(int column, int row, const QSize &device)
+{
+    const int side = KTPdfView::kTileSize;
+    return QRect(column * side, row * side, side, side) & QRect(QPoint(0, 0), device);
+}
+
+} // namespace
+
+KTPdfView::KTPdfView(QWidget *parent) : QAbstractScrollArea(parent), m_renderer(std::make_unique<KTPdfTileRenderer>())
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     verticalScrollBar()->setSingleStep(20);
     horizontalScrollBar()->setSingleStep(20);
+    connect(m_renderer.get(), &KTPdfTileRenderer::tileRendered, this, &KTPdfView::tileRendered, Qt::QueuedConnection);
 }
 
-void KTPdfView::setDocument(QPdfDocument *document)
+KTPdfView::~KTPdfView()
+{
+    m_renderer->stop();
+}
+
+void KTPdfView::setDocument(QPdfDocument *document, const QString &fileName)
 {
     if (m_document)
         m_document->disconnect(this);
     m_document = document;
     m_rotation.clear();
-    m_cache.clear();
+    m_tiles.clear();
+    // Tiles of an earlier document still on their way are known by this count.
+    ++m_opening;
     if (m_document) {
-        connect(m_document, &QPdfDocument::statusChanged, this, [this] { layoutDocumentView(); });
+        connect(m_document, &QPdfDocument::statusChanged, this, [this] {
+            readPagePoints();
+            layoutDocumentView();
+        });
         connect(m_document, &QObject::destroyed, this, [this] { setDocument(nullptr); });
+        if (!m_renderer->isRunning())
+            m_renderer->start();
     }
+    m_renderer->setSource(m_document ? fileName : QString(), m_document ? m_document->password() : QString(), m_opening);
+    readPagePoints();
     layoutDocumentView();
     goToFirstPage();
 }
 
+void KTPdfView::readPagePoints()
+{
+    // Read once: the renderer's thread holds the PDF library while it draws, so asking the
+    // document again while laying out would wait for it.
+    m_points.clear();
+    if (!m_document || m_document->status() != QPdfDocument::Status::Ready)
+        return;
+    for (int i = 0; i < m_document->pageCount(); ++i)
+        m_points.append(m_document->pagePointSize(i));
+}
+
 int KTPdfView::pageCount() const
 {
-    return m_document && m_document->status() == QPdfDocument::Status::Ready ? m_document->pageCount() : 0;
+    return int(m_points.size());
 }
 
 void KTPdfView::setAutoScales(bool on)
@@ -41,10 +87,24 @@ void KTPdfView::setAutoScales(bool on)
     layoutDocumentView();
 }
 
+qreal KTPdfView::maxScaleFactor() const
+{
+    qreal largest = 0;
+    qreal total = 0;
+    for (const QSizeF &points : m_points) {
+        const qreal side = std::max(points.width(), points.height());
+        largest = std::max(largest, side);
+        total += side;
+    }
+    if (largest <= 0)
+        return std::numeric_limits<qreal>::max();
+    return std::max(kMinScale, std::min(kLargestPageSide / (largest * devicePixelRatioF()), kLargestDocument / total));
+}
+
 void KTPdfView::setScaleFactor(qreal scale)
 {
     m_autoScales = false;
-    m_scale = std::clamp(scale, 0.05, 20.0);
+    m_scale = std::clamp(scale, kMinScale, maxScaleFactor());
     layoutDocumentView();
 }
 
@@ -53,13 +113,36 @@ void KTPdfView::setPageRotation(int page, int degrees)
     if (page < 0 || page >= pageCount())
         return;
     m_rotation[page] = ((degrees % 360) + 360) % 360;
-    m_cache.remove(page);
+    m_fullyRendered = false;
 }
 
 QSizeF KTPdfView::pagePoints(int page) const
 {
-    const QSizeF points = m_document->pagePointSize(page);
+    const QSizeF points = m_points.at(page);
     return pageRotation(page) % 180 ? points.transposed() : points;
+}
+
+QSize KTPdfView::devicePageSize(int page, qreal deviceScale) const
+{
+    const QSizeF points = pagePoints(page);
+    return QSize(int(std::lround(points.width() * deviceScale)), int(std::lround(points.height() * deviceScale)));
+}
+
+bool KTPdfView::isCurrent(const KTPdfTileKey &key) const
+{
+    return key.page >= 0 && key.page < pageCount() && key.scale == deviceScale()
+        && key.rotation == pageRotation(key.page);
+}
+
+void KTPdfView::updateBudget()
+{
+    // About two screens, and never less than the tiles that can touch one screen at once.
+    const qreal dpr = devicePixelRatioF();
+    const qint64 width = qCeil(viewport()->width() * dpr);
+    const qint64 height = qCeil(viewport()->height() * dpr);
+    const qint64 reach = 2 * (kTileSize - 1);
+    m_tiles.setBudget(std::max(2 * width * height * 4, (width + reach) * (height + reach) * 4));
+    m_tiles.trim([this](const KTPdfTileKey &key) { return isCurrent(key); });
 }
 
 void KTPdfView::layoutDocumentView()
@@ -79,7 +162,7 @@ void KTPdfView::layoutDocumentView()
             widest = std::max(widest, pagePoints(i).width());
         const int available = viewport()->width() - 2 * kMargin;
         if (widest > 0 && available > 0)
-            m_scale = available / widest;
+            m_scale = std::min(available / widest, maxScaleFactor());
     }
     int y = kMargin;
     int widestPx = 0;
@@ -96,7 +179,6 @@ void KTPdfView::layoutDocumentView()
     const int laneWidth = std::max(documentWidth, viewport()->width());
     for (QRect &r : m_pages)
         r.moveLeft((laneWidth - r.width()) / 2);
-    m_cache.clear();
 
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setRange(0, std::max(0, m_documentHeight - viewport()->height()));
@@ -104,6 +186,8 @@ void KTPdfView::layoutDocumentView()
     horizontalScrollBar()->setRange(0, std::max(0, documentWidth - viewport()->width()));
     if (oldCurrent >= 0 && oldCurrent < count)
         verticalScrollBar()->setValue(pageRect(oldCurrent).top() + int(within * pageRect(oldCurrent).height()));
+    updateBudget();
+    m_fullyRendered = false;
     viewport()->update();
     updateCurrentPage();
 }
@@ -151,42 +235,161 @@ void KTPdfView::updateCurrentPage()
     }
 }
 
-QImage KTPdfView::renderedPage(int page, const QSize &size)
+void KTPdfView::drawStandIns(QPainter &painter, int page, const QRect &target, const QRect &missing)
 {
-    const qreal dpr = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size) * dpr).toSize();
-    auto it = m_cache.constFind(page);
-    if (it != m_cache.constEnd() && it->size() == pixels)
-        return *it;
-    QPdfDocumentRenderOptions options;
-    using R = QPdfDocumentRenderOptions::Rotation;
-    const int degrees = pageRotation(page);
-    options.setRotation(degrees == 90 ? R::Clockwise90 : degrees == 180 ? R::Clockwise180
-                                                       : degrees == 270 ? R::Clockwise270 : R::None);
-    QImage image = m_document->render(page, pixels, options);
-    image.setDevicePixelRatio(dpr);
-    m_cache.insert(page, image);
-    return image;
+    // Tiles of this page at other scales, the nearest scale drawn last so that it wins.
+    const qreal scale = deviceScale();
+    const int rotation = pageRotation(page);
+    QList<std::pair<KTPdfTileKey, QImage>> standIns;
+    m_tiles.forEach([&](const KTPdfTileKey &key, const QImage &image) {
+        if (key.page == page && key.rotation == rotation && key.scale != scale)
+            standIns.append({key, image});
+    });
+    if (standIns.isEmpty())
+        return;
+    std::sort(standIns.begin(), standIns.end(), [scale](const auto &a, const auto &b) {
+        return std::abs(std::log(a.first.scale / scale)) > std::abs(std::log(b.first.scale / scale));
+    });
+    painter.save();
+    painter.setClipRect(missing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const auto &[key, image] : standIns) {
+        const QSize device = devicePageSize(page, key.scale);
+        if (device.isEmpty())
+            continue;
+        const qreal fx = qreal(target.width()) / device.width();
+        const qreal fy = qreal(target.height()) / device.height();
+        const QRect rect(key.column * kTileSize, key.row * kTileSize, image.width(), image.height());
+        const QRectF place(target.left() + rect.left() * fx, target.top() + rect.top() * fy, rect.width() * fx,
+                           rect.height() * fy);
+        if (place.intersects(missing))
+            painter.drawImage(place, image);
+    }
+    painter.restore();
 }
 
 void KTPdfView::paintEvent(QPaintEvent *)
 {
     QPainter p(viewport());
-    if (!m_document)
+    m_fullyRendered = true;
+    if (!m_document || m_pages.isEmpty()) {
+        m_renderer->replaceQueue({});
         return;
+    }
     const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
     const QRect visible(offset, viewport()->size());
+    const QPointF middle = QRectF(visible).center();
+    const qreal scale = deviceScale();
+    struct Wanted {
+        Request request;
+        qreal distance;
+        bool inSight;
+    };
+    QList<Wanted> wanted;
+    QList<std::pair<KTPdfTileKey, qreal>> aheadCached;
+    qint64 inSightBytes = 0;
+
     for (int i = 0; i < m_pages.size(); ++i) {
         const QRect r = m_pages.at(i);
-        if (!r.intersects(visible)) {
-            m_cache.remove(i); // only pages in sight keep their picture
+        const QSize device = devicePageSize(i, scale);
+        if (device.isEmpty())
             continue;
-        }
+        const qreal fx = qreal(r.width()) / device.width();
+        const qreal fy = qreal(r.height()) / device.height();
+        // The ring of tiles just outside the view is rendered ahead, so that scrolling finds it.
+        const int reachX = qCeil(kTileSize * fx);
+        const int reachY = qCeil(kTileSize * fy);
+        const QRect near = visible.adjusted(-reachX, -reachY, reachX, reachY) & r;
+        if (near.isEmpty())
+            continue;
         const QRect target = r.translated(-offset);
-        p.fillRect(target.adjusted(2, 2, 2, 2), QColor(0, 0, 0, 60));
-        p.fillRect(target, Qt::white);
-        p.drawImage(target, renderedPage(i, r.size()));
+        const QRect seen = visible & r;
+        if (!seen.isEmpty()) {
+            p.fillRect(target.adjusted(2, 2, 2, 2), QColor(0, 0, 0, 60));
+            p.fillRect(target, Qt::white);
+        }
+        const int lastColumn = (device.width() - 1) / kTileSize;
+        const int lastRow = (device.height() - 1) / kTileSize;
+        auto columnAt = [&](int x) { return std::clamp(int((x - r.left()) / (kTileSize * fx)), 0, lastColumn); };
+        auto rowAt = [&](int y) { return std::clamp(int((y - r.top()) / (kTileSize * fy)), 0, lastRow); };
+        const QRect seenTiles = seen.isEmpty()
+            ? QRect()
+            : QRect(QPoint(columnAt(seen.left()), rowAt(seen.top())), QPoint(columnAt(seen.right()), rowAt(seen.bottom())));
+        QRect missing;
+        QList<std::pair<QRectF, QImage>> ready;
+        for (int row = rowAt(near.top()); row <= rowAt(near.bottom()); ++row) {
+            for (int column = columnAt(near.left()); column <= columnAt(near.right()); ++column) {
+                const KTPdfTileKey key{i, pageRotation(i), scale, column, row};
+                const QRect rect = tileRect(column, row, device);
+                const QRectF place(target.left() + rect.left() * fx, target.top() + rect.top() * fy,
+                                   rect.width() * fx, rect.height() * fy);
+                const qreal distance = std::hypot(place.center().x() + offset.x() - middle.x(),
+                                                  place.center().y() + offset.y() - middle.y());
+                const bool inSight = seenTiles.contains(column, row);
+                if (inSight) {
+                    inSightBytes += qint64(rect.width()) * rect.height() * 4;
+                    if (const QImage *image = m_tiles.use(key)) {
+                        ready.append({place, *image});
+                        continue;
+                    }
+                    missing |= place.toAlignedRect();
+                } else if (m_tiles.contains(key)) {
+                    aheadCached.append({key, distance});
+                    continue;
+                }
+                wanted.append({Request{m_opening, key, device, rect}, distance, inSight});
+            }
+        }
+        if (!missing.isEmpty()) {
+            m_fullyRendered = false;
+            drawStandIns(p, i, target, missing & target);
+        }
+        for (const auto &[place, image] : ready)
+            p.drawImage(place, image);
     }
+
+    // What is in sight first, nearest the middle first; then the ring, as far as the budget
+    // holds it beside what is in sight.
+    std::sort(wanted.begin(), wanted.end(), [](const Wanted &a, const Wanted &b) {
+        return a.inSight != b.inSight ? a.inSight : a.distance < b.distance;
+    });
+    std::sort(aheadCached.begin(), aheadCached.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
+    qint64 room = m_tiles.budget() - inSightBytes;
+    for (const auto &[key, distance] : aheadCached) {
+        const QRect rect = tileRect(key.column, key.row, devicePageSize(key.page, scale));
+        const qint64 bytes = qint64(rect.width()) * rect.height() * 4;
+        if (bytes > room)
+            break;
+        room -= bytes;
+        m_tiles.use(key);
+    }
+    QList<Request> queue;
+    for (const Wanted &w : std::as_const(wanted)) {
+        if (!w.inSight) {
+            const qint64 bytes = qint64(w.request.rect.width()) * w.request.rect.height() * 4;
+            if (bytes > room)
+                break;
+            room -= bytes;
+        }
+        queue.append(w.request);
+    }
+    m_renderer->replaceQueue(std::move(queue));
+}
+
+void KTPdfView::tileRendered(const KTPdfTileRenderer::Request &request, const QImage &image)
+{
+    m_renderer->delivered(request.key);
+    // A tile of another document, scale or turn of the page than the one shown now is dropped.
+    if (request.document != m_opening || !isCurrent(request.key))
+        return;
+    m_tiles.insert(request.key, image, [this](const KTPdfTileKey &key) { return isCurrent(key); });
+    const QRect r = pageRect(request.key.page);
+    const qreal fx = qreal(r.width()) / request.pageSize.width();
+    const qreal fy = qreal(r.height()) / request.pageSize.height();
+    const QRectF place(r.left() + request.rect.left() * fx, r.top() + request.rect.top() * fy,
+                       request.rect.width() * fx, request.rect.height() * fy);
+    const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    viewport()->update(place.toAlignedRect().adjusted(-1, -1, 1, 1).translated(-offset));
 }
 
 void KTPdfView::resizeEvent(QResizeEvent *event)
@@ -197,6 +400,7 @@ void KTPdfView::resizeEvent(QResizeEvent *event)
 
 void KTPdfView::scrollContentsBy(int, int)
 {
+    m_fullyRendered = false;
     viewport()->update();
     updateCurrentPage();
 }

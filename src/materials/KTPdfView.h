@@ -1,25 +1,35 @@
 #pragma once
 
+#include "KTPdfTileCache.h"
+#include "KTPdfTileRenderer.h"
+
 #include <QAbstractScrollArea>
 #include <QHash>
-#include <QImage>
 #include <QPdfDocument>
 #include <QPointer>
+#include <memory>
 
 // The pages of a PDF document one below the other, scrolled vertically. It scales the pages to
 // the width of the view by itself (autoScales) until a scale factor is set; each page can be
 // turned on its own. `currentPage` is the page at the middle of the view, and pageChanged
 // follows every change of it, also one made by scrolling.
+//
+// Only what is in sight is drawn, in square tiles rendered off the interface thread and kept
+// within a budget of about two screens of pixels; until a tile is there, the tiles of another
+// scale stand in for it, stretched, or the blank page.
 class KTPdfView : public QAbstractScrollArea {
     Q_OBJECT
 public:
     static constexpr int kPageSpacing = 10;
     static constexpr int kMargin = 10;
+    static constexpr int kTileSize = KTPdfTileRenderer::kTileSize;
 
     explicit KTPdfView(QWidget *parent = nullptr);
+    ~KTPdfView() override;
 
-    // Null detaches the document; the view does not own it.
-    void setDocument(QPdfDocument *document);
+    // Null detaches the document; the view does not own it. The pages are rendered from a copy
+    // the view opens from `fileName`, the file `document` was read from.
+    void setDocument(QPdfDocument *document, const QString &fileName = QString());
     QPdfDocument *document() const { return m_document; }
     int pageCount() const;
     int currentPage() const { return m_currentPage; }
@@ -41,6 +51,11 @@ public:
     // Where a page lies in the scrolled document, in pixels.
     QRect pageRect(int page) const;
 
+    // The rendered tiles, and whether the last paint found every tile in sight rendered at the
+    // current scale (nothing moved since).
+    const KTPdfTileCache &tiles() const { return m_tiles; }
+    bool isFullyRendered() const { return m_fullyRendered; }
+
 signals:
     void pageChanged(int page);
 
@@ -50,16 +65,27 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    void readPagePoints();
     QSizeF pagePoints(int page) const;
+    QSize devicePageSize(int page, qreal deviceScale) const;
+    qreal deviceScale() const { return m_scale * devicePixelRatioF(); }
+    qreal maxScaleFactor() const;
+    bool isCurrent(const KTPdfTileKey &key) const;
     void updateCurrentPage();
-    QImage renderedPage(int page, const QSize &size);
+    void updateBudget();
+    void drawStandIns(QPainter &painter, int page, const QRect &target, const QRect &missing);
+    void tileRendered(const KTPdfTileRenderer::Request &request, const QImage &image);
 
     QPointer<QPdfDocument> m_document;
+    QList<QSizeF> m_points; // of each page, upright
     QHash<int, int> m_rotation;
     QList<QRect> m_pages;
-    QHash<int, QImage> m_cache;
     qreal m_scale = 1.0;
     bool m_autoScales = true;
     int m_currentPage = -1;
     int m_documentHeight = 0;
+    quint64 m_opening = 0;
+    KTPdfTileCache m_tiles;
+    bool m_fullyRendered = false;
+    std::unique_ptr<KTPdfTileRenderer> m_renderer;
 };

@@ -177,7 +177,7 @@ void KTPreviewPDFViewController::loadDocument(const QString &localPath)
         emit documentLoaded(false);
         return;
     }
-    m_pdfView->setDocument(m_document.get());
+    m_pdfView->setDocument(m_document.get(), localPath);
     m_pdfView->goToFirstPage();
     pageChanged();
     emit documentLoaded(true);
