@@ -1,9 +1,11 @@
 // Camera and microphone access when the class is shown: an alert that leads to the desktop's
-// privacy settings when a device exists but we lack the rights to it. The call's own camera
+// privacy settings when a device exists but we lack the rights to it (or, on a desktop without
+// such a page, says what to check). The call's own camera
 // preview does not count against the camera: access is judged without opening it.
 #include "KTMeetingViewController.h"
 
 #include "shell/KTBundle.h"
+#include "shell/KTCaptureSettings.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -50,8 +52,12 @@ void KTMeetingViewController::showCaptureAlert(const QString &key, bool cameraPa
     QAbstractButton *open = alert->addButton(KTLocalizedString(QStringLiteral("TO_OPEN")), QMessageBox::AcceptRole);
     alert->addButton(KTLocalizedString(QStringLiteral("TO_CANCEL")), QMessageBox::RejectRole);
     connect(alert, &QMessageBox::buttonClicked, this, [open, cameraPane](QAbstractButton *button) {
-        if (button == open)
-            KTCaptureAccess::openSettings(cameraPane ? KTCaptureAccess::Pane::Camera : KTCaptureAccess::Pane::Microphone);
+        if (button != open)
+            return;
+        if (cameraPane)
+            KTCaptureSettings::open(KTCaptureAccess::Pane::Camera, QStringLiteral("CAMERA_SETTINGS_TIP"));
+        else
+            KTCaptureSettings::open(KTCaptureAccess::Pane::Microphone, QStringLiteral("MICROPHONE_SETTINGS_TIP"));
     });
     m_captureAlert = alert;
     alert->open();

@@ -5,7 +5,7 @@
 #include "shell/KTBaseNavigationController.h"
 #include "shell/KTBundle.h"
 #include "shell/KTButtonCustom.h"
-#include "shell/KTToast.h"
+#include "shell/KTCaptureSettings.h"
 #include "shell/views/KTFitImageView.h"
 #include "shell/views/KTRoundedButton.h"
 #include "shell/views/KTRoundedView.h"
@@ -345,21 +345,14 @@ void KTDetectViewController::rowFinished(Row row, bool passed)
     views.icon->setImageName(QString::fromLatin1(kRowLooks[int(row)].name));
 }
 
-void KTDetectViewController::openSettings(KTCaptureAccess::Pane pane, const QString &hintKey)
-{
-    // Desktops without a settings page for the device get the words of what to check.
-    if (!KTCaptureAccess::openSettings(pane))
-        KTToast::show(KTLocalizedString(hintKey));
-}
-
 void KTDetectViewController::openMicrophonePermissionsSetting()
 {
-    openSettings(KTCaptureAccess::Pane::Microphone, QStringLiteral("MICROPHONE_SETTINGS_TIP"));
+    KTCaptureSettings::open(KTCaptureAccess::Pane::Microphone, QStringLiteral("MICROPHONE_SETTINGS_TIP"));
 }
 
 void KTDetectViewController::openCameraPermissionsSetting()
 {
-    openSettings(KTCaptureAccess::Pane::Camera, QStringLiteral("CAMERA_SETTINGS_TIP"));
+    KTCaptureSettings::open(KTCaptureAccess::Pane::Camera, QStringLiteral("CAMERA_SETTINGS_TIP"));
 }
 
 void KTDetectViewController::e__back()

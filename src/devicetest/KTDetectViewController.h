@@ -69,7 +69,6 @@ private:
     void resetRows();
     void rowStarted(KTDetectRun::Row row);
     void rowFinished(KTDetectRun::Row row, bool passed);
-    static void openSettings(KTCaptureAccess::Pane pane, const QString &hintKey);
 
     KTDetectRun *m_run;
     QPointer<KTRoundedButton> m_backButton;

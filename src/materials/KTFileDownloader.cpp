@@ -1,5 +1,6 @@
 #include "KTFileDownloader.h"
 
+#include "platform/KTFileName.h"
 #include "platform/KTNetworkGateway.h"
 
 #include <QDir>
@@ -68,30 +69,7 @@ QString KTFileDownloader::plainFileName(const QString &name, int reservedBytes)
     while (!clean.isEmpty() && (clean.front() == QLatin1Char('.') || clean.front().isSpace()))
         clean.remove(0, 1);
     clean = clean.trimmed();
-    return fitFileName(clean, kMaxNameBytes - std::clamp(reservedBytes, 0, kMaxNameBytes / 2));
-}
-
-QString KTFileDownloader::fitFileName(const QString &name, int maxBytes)
-{
-    if (name.toUtf8().size() <= maxBytes)
-        return name;
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString suffix = dot > 0 && name.size() - dot <= 16 ? name.mid(dot) : QString();
-    const QString stem = name.left(name.size() - suffix.size());
-    // One pass over the stem, counting the bytes of each character (a surrogate pair is one).
-    const qsizetype budget = maxBytes - suffix.toUtf8().size();
-    qsizetype end = 0;
-    qsizetype bytes = 0;
-    while (end < stem.size()) {
-        const char16_t unit = stem.at(end).unicode();
-        const bool pair = QChar::isHighSurrogate(unit) && end + 1 < stem.size() && stem.at(end + 1).isLowSurrogate();
-        const int size = pair ? 4 : unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
-        if (bytes + size > budget)
-            break;
-        bytes += size;
-        end += pair ? 2 : 1;
-    }
-    return stem.left(end) + suffix;
+    return KTFileName::fit(clean, kMaxNameBytes - std::clamp(reservedBytes, 0, kMaxNameBytes / 2));
 }
 
 QString KTFileDownloader::downloadsFolder()
@@ -121,7 +99,7 @@ void KTFileDownloader::start()
     // that a target of the longest name still gets one.
     const QFileInfo target(m_targetPath);
     const QString tail = QStringLiteral(".XXXXXX.part");
-    const QString stem = fitFileName(target.fileName(), kMaxNameBytes - 1 - int(tail.size()));
+    const QString stem = KTFileName::fit(target.fileName(), kMaxNameBytes - 1 - int(tail.size()));
     m_temp = std::make_unique<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.") + stem + tail);
     // A file opened without a name it can be given is of no use: it could never become the target.
     if (!m_temp->open() || m_temp->fileName().isEmpty()) {

@@ -50,13 +50,9 @@ public:
 
     // A name that stays a single entry inside a folder: the last path component of `name` (either
     // separator), without control characters and leading dots or spaces, short enough that
-    // `reservedBytes` more still fit (see fitFileName). Empty when nothing usable is left
+    // `reservedBytes` more still fit (cut as KTFileName::fit cuts). Empty when nothing usable is left
     // ("..", "/", "").
     static QString plainFileName(const QString &name, int reservedBytes = 0);
-
-    // `name` cut to at most `maxBytes` bytes of UTF-8 between two characters, keeping an
-    // extension of up to 15 characters; unchanged when it fits.
-    static QString fitFileName(const QString &name, int maxBytes);
 
     // The user's Downloads folder (created when missing); empty when there is none.
     static QString downloadsFolder();

@@ -16,6 +16,7 @@
 #include "question/KTTipsView.h"
 #include "shell/KTBundle.h"
 #include "shell/KTButton.h"
+#include "shell/KTCaptureSettings.h"
 #include "shell/KTImage.h"
 #include "shell/KTOpenPanel.h"
 #include "shell/KTToast.h"
@@ -201,9 +202,8 @@ void KTWorkQuestionView::showMicrophoneAlert()
     QAbstractButton *open = alert->addButton(KTLocalizedString(QStringLiteral("TO_OPEN")), QMessageBox::AcceptRole);
     alert->addButton(KTLocalizedString(QStringLiteral("TO_CANCEL")), QMessageBox::RejectRole);
     connect(alert, &QMessageBox::buttonClicked, alert, [open](QAbstractButton *button) {
-        // Desktops without a settings page for the microphone get the words of what to check.
-        if (button == open && !KTCaptureAccess::openSettings(KTCaptureAccess::Pane::Microphone))
-            KTToast::show(KTLocalizedString(QStringLiteral("MICROPHONE_SETTINGS_TIP")));
+        if (button == open)
+            KTCaptureSettings::open(KTCaptureAccess::Pane::Microphone, QStringLiteral("MICROPHONE_SETTINGS_TIP"));
     });
     alert->open();
 }

@@ -48,6 +48,15 @@ QWidget *currentWindow()
     return c ? c->window() : nullptr;
 }
 
+// Windows that the student may not minimise (a launch update window) stay as they are.
+void minimize(QWidget *w)
+{
+    if (auto *window = qobject_cast<KTBaseWindow *>(w); window && !window->isMinimizable())
+        return;
+    if (w)
+        w->showMinimized();
+}
+
 bool isFixed(const QWidget *w)
 {
     return w->minimumSize() == w->maximumSize();
@@ -179,10 +188,7 @@ void AppMenu::buildApplicationMenu()
     // Minimised rather than hidden: without a dock, a hidden window could not be found again.
     hideAction = m_applicationMenu->addAction(withName("HIDE"));
     hideAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-    connect(hideAction, &QAction::triggered, this, [] {
-        if (QWidget *w = currentWindow())
-            w->showMinimized();
-    });
+    connect(hideAction, &QAction::triggered, this, [] { minimize(currentWindow()); });
     hideOthersAction = m_applicationMenu->addAction(text("HIDE_OTHER"));
     hideOthersAction->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H));
     // There are no other applications' windows to hide here.
@@ -229,10 +235,7 @@ void AppMenu::buildWindowMenu()
     m_windowMenu = new QMenu(text("WINDOW"));
     minimizeAction = m_windowMenu->addAction(text("MINIMIZE"));
     minimizeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
-    connect(minimizeAction, &QAction::triggered, this, [] {
-        if (QWidget *w = targetWindow())
-            w->showMinimized();
-    });
+    connect(minimizeAction, &QAction::triggered, this, [] { minimize(targetWindow()); });
     zoomAction = m_windowMenu->addAction(text("ZOOM"));
     connect(zoomAction, &QAction::triggered, this, [] {
         QWidget *w = targetWindow();

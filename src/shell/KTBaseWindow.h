@@ -26,6 +26,9 @@ public:
     bool isFixedSize() const;
     // Whether the student may close the window (the Window menu's Close).
     virtual bool isClosable() const { return true; }
+    // Whether the student may minimise the window (the Window menu's Minimize, the
+    // application menu's Hide).
+    virtual bool isMinimizable() const { return true; }
 
     static QPalette lightPalette();
 

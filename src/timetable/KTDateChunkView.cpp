@@ -4,6 +4,7 @@
 #include "KTDateModel.h"
 #include "platform/KTPlacement.h"
 #include "shell/KTBundle.h"
+#include "shell/views/KTLabel.h"
 #include "shell/views/KTViewStyle.h"
 
 #include <QEvent>
@@ -43,10 +44,7 @@ KTDateChunkView::~KTDateChunkView() = default;
 
 QLabel *KTDateChunkView::makeTextField()
 {
-    auto *label = new QLabel(this);
-    label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
-    label->setAutoFillBackground(false);
+    auto *label = new KTLabel(this);
     setTextColor(label, kNormalText);
     label->hide();
     return label;

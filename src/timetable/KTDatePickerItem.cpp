@@ -7,6 +7,7 @@
 #include "platform/KTSettings.h"
 #include "shell/KTNetAPIClientManager.h"
 #include "shell/KTUserModel.h"
+#include "shell/views/KTLabel.h"
 #include "shell/views/KTRoundedView.h"
 #include "shell/views/KTViewStyle.h"
 
@@ -50,8 +51,7 @@ KTRoundedView *KTDatePickerItem::containerView()
 QLabel *KTDatePickerItem::titleTextField()
 {
     if (!m_titleTextField) {
-        m_titleTextField = new QLabel(QStringLiteral("12"), containerView());
-        m_titleTextField->setTextFormat(Qt::PlainText);
+        m_titleTextField = new KTLabel(QStringLiteral("12"), containerView());
         m_titleTextField->setAlignment(Qt::AlignJustify);
         m_titleTextField->setFont(KTViewStyle::systemFont(10.6, QFont::DemiBold));
     }

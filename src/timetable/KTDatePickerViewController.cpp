@@ -9,6 +9,7 @@
 #include "shell/KTBundle.h"
 #include "shell/KTButton.h"
 #include "shell/KTImage.h"
+#include "shell/views/KTLabel.h"
 #include "shell/views/KTViewStyle.h"
 
 #include <QCoreApplication>
@@ -31,8 +32,6 @@ void destroySharedPicker()
     delete s_shared;
     s_shared = nullptr;
 }
-
-using KTViewStyle::setTextColor;
 
 QWidget *plainView(QWidget *parent, const QColor &background = QColor())
 {
@@ -117,12 +116,8 @@ QString KTDatePickerViewController::p__monthName(const QDateTime &date)
 QLabel *KTDatePickerViewController::dateTextField()
 {
     if (!m_dateTextField) {
-        m_dateTextField = new QLabel;
-        m_dateTextField->setTextFormat(Qt::PlainText);
+        m_dateTextField = new KTLabel(p__monthName(m_currentDate), KTViewStyle::systemFont(12, true), kTitleColor);
         m_dateTextField->setAlignment(Qt::AlignJustify);
-        m_dateTextField->setFont(KTViewStyle::systemFont(12, true));
-        setTextColor(m_dateTextField, kTitleColor);
-        m_dateTextField->setText(p__monthName(m_currentDate));
     }
     return m_dateTextField;
 }
@@ -205,10 +200,8 @@ void KTDatePickerViewController::rebuildWeekdayLabels()
         return;
     static const char *const keys[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
     for (int i = 0; i < 7; ++i) {
-        auto *label = new QLabel(KTLocalizedString(QLatin1String(keys[i])), m_middleContainerView);
-        label->setTextFormat(Qt::PlainText);
-        label->setFont(KTViewStyle::systemFont(10));
-        setTextColor(label, kWeekdayColor);
+        auto *label = new KTLabel(KTLocalizedString(QLatin1String(keys[i])), KTViewStyle::systemFont(10), kWeekdayColor,
+                                  m_middleContainerView);
         const int x = 32 * i + 3;
         KTPlacement::place(label, [x](const QSize &, const QWidget *self) { return QRect(QPoint(x, 13), self->sizeHint()); });
         label->show();

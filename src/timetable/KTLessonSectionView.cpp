@@ -6,6 +6,7 @@
 #include "shell/KTBundle.h"
 #include "shell/KTButtonCustom.h"
 #include "shell/KTImage.h"
+#include "shell/views/KTLabel.h"
 #include "shell/views/KTRoundImageView.h"
 #include "shell/views/KTRoundedButton.h"
 #include "shell/views/KTRoundedView.h"
@@ -46,10 +47,7 @@ using KTViewStyle::systemFont;
 
 QLabel *makeTextField(QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
-    label->setAutoFillBackground(false);
+    auto *label = new KTLabel(parent);
     label->hide();
     return label;
 }

@@ -12,6 +12,7 @@
 #include "shell/KTUserModel.h"
 #include "shell/views/KTClearButton.h"
 #include "shell/views/KTFitImageView.h"
+#include "shell/views/KTLabel.h"
 #include "shell/views/KTRoundImageView.h"
 #include "shell/views/KTRoundedView.h"
 #include "shell/views/KTSceneBackdrop.h"
@@ -128,7 +129,7 @@ QWidget *KTLessonViewController::userNameContainerView()
 QLabel *KTLessonViewController::userNameTextField()
 {
     if (!m_userNameTextField) {
-        m_userNameTextField = KTTimetableViews::textField(kSampleNickname, Qt::white, systemFont(10, QFont::Bold));
+        m_userNameTextField = new KTLabel(kSampleNickname, systemFont(10, QFont::Bold), Qt::white);
         m_userNameTextField->setObjectName(QStringLiteral("userNameTextField"));
         m_userNameTextField->setAlignment(Qt::AlignJustify | Qt::AlignVCenter);
         showNickname();
@@ -180,7 +181,7 @@ QPushButton *KTLessonViewController::dateButton()
 QLabel *KTLessonViewController::dateTextField()
 {
     if (!m_dateTextField) {
-        m_dateTextField = KTTimetableViews::textField(now().date().toString(kDateFormat), kDateColour, systemFont(13));
+        m_dateTextField = new KTLabel(now().date().toString(kDateFormat), systemFont(13), kDateColour);
         m_dateTextField->setObjectName(QStringLiteral("dateTextField"));
     }
     return m_dateTextField;
@@ -189,8 +190,7 @@ QLabel *KTLessonViewController::dateTextField()
 QLabel *KTLessonViewController::titleTipTextField()
 {
     if (!m_titleTipTextField) {
-        m_titleTipTextField = KTTimetableViews::textField(KTLocalizedString(QStringLiteral("MY_COURSE")), Qt::black,
-                                            systemFont(12.8, QFont::Light));
+        m_titleTipTextField = new KTLabel(KTLocalizedString(QStringLiteral("MY_COURSE")), systemFont(12.8, QFont::Light), Qt::black);
         m_titleTipTextField->setObjectName(QStringLiteral("titleTipTextField"));
     }
     return m_titleTipTextField;
@@ -236,8 +236,8 @@ QWidget *KTLessonViewController::lessonScrollPlaceholderView()
 QLabel *KTLessonViewController::lessonPlaceholderTextField()
 {
     if (!m_lessonPlaceholderTextField) {
-        m_lessonPlaceholderTextField = KTTimetableViews::textField(KTLocalizedString(QStringLiteral("NO_LESSON_TIP")),
-                                                     kPlaceholderColour, systemFont(9));
+        m_lessonPlaceholderTextField = new KTLabel(KTLocalizedString(QStringLiteral("NO_LESSON_TIP")), systemFont(9),
+                                                   kPlaceholderColour);
         m_lessonPlaceholderTextField->setObjectName(QStringLiteral("lessonPlaceholderTextField"));
     }
     return m_lessonPlaceholderTextField;
@@ -270,8 +270,7 @@ QPushButton *KTLessonViewController::opitionButton()
 QLabel *KTLessonViewController::opitionTextField()
 {
     if (!m_opitionTextField) {
-        m_opitionTextField = KTTimetableViews::textField(KTLocalizedString(QStringLiteral("FEEDBACK_OPITION")), Qt::white,
-                                           systemFont(10));
+        m_opitionTextField = new KTLabel(KTLocalizedString(QStringLiteral("FEEDBACK_OPITION")), systemFont(10), Qt::white);
         m_opitionTextField->setObjectName(QStringLiteral("opitionTextField"));
     }
     return m_opitionTextField;

@@ -5,6 +5,7 @@
 #include "shell/KTBundle.h"
 #include "shell/KTButton.h"
 #include "shell/KTButtonCustom.h"
+#include "shell/views/KTLabel.h"
 #include "shell/views/KTViewStyle.h"
 
 #include <QLabel>
@@ -58,7 +59,7 @@ void KTPendingScreenViewController::layoutViews()
         text += QStringLiteral("\n") + m_homework->title();
     else if (m_preview)
         text += QStringLiteral("\n") + m_preview->lessonName();
-    m_titleLabel = new QLabel(text, content);
+    m_titleLabel = new KTLabel(text, content);
     m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleLabel->setFont(KTViewStyle::systemFont(18));

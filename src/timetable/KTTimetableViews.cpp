@@ -5,8 +5,6 @@
 #include "shell/views/KTRoundedView.h"
 #include "shell/views/KTViewStyle.h"
 
-#include <QLabel>
-
 #include <algorithm>
 #include <cmath>
 
@@ -21,17 +19,6 @@ int px(double value)
 int centredAt(double factor, int containerHeight, int height)
 {
     return px(factor * containerHeight / 2.0 - height / 2.0);
-}
-
-QLabel *textField(const QString &text, const QColor &colour, const QFont &font)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
-    label->setAutoFillBackground(false);
-    label->setFont(font);
-    KTViewStyle::setTextColor(label, colour);
-    return label;
 }
 
 QWidget *plainView(QWidget *parent)

@@ -9,7 +9,6 @@
 class KTClearButton;
 class KTFitImageView;
 class KTRoundedView;
-class QLabel;
 class QWidget;
 
 // The plain views the timetable screen is built of; each is shown in its parent at once.
@@ -21,8 +20,6 @@ using KTViewStyle::systemFont;
 // The top of a view `height` high whose centre lies at `factor` × the container's centre.
 int centredAt(double factor, int containerHeight, int height);
 
-// A text that cannot be edited or selected, without background, in a colour and font.
-QLabel *textField(const QString &text, const QColor &colour, const QFont &font);
 QWidget *plainView(QWidget *parent);
 // A view with a background colour and rounded corners.
 KTRoundedView *panel(QWidget *parent, const QColor &colour, qreal radius = 0);

@@ -2,6 +2,7 @@
 
 #include "KTInstallerVerifier.h"
 #include "platform/KTDispatch.h"
+#include "platform/KTFileName.h"
 #include "platform/KTNetworkGateway.h"
 
 #include <QDir>
@@ -74,12 +75,7 @@ QString KTUpdateDownload::targetFileName(const QUrl &url)
         clean.remove(0, 1);
     while (!clean.isEmpty() && (clean.back() == QLatin1Char('.') || clean.back().isSpace()))
         clean.chop(1);
-    while (clean.toUtf8().size() > kMaxNameBytes) {
-        // Keep the suffix, which decides the file type.
-        const int dot = int(clean.lastIndexOf(QLatin1Char('.')));
-        const QString suffix = dot > 0 && clean.size() - dot <= 16 ? clean.mid(dot) : QString();
-        clean = clean.left(clean.size() - suffix.size() - 1) + suffix;
-    }
+    clean = KTFileName::fit(clean, kMaxNameBytes);
     return clean.isEmpty() ? fallbackFileName() : clean;
 }
 

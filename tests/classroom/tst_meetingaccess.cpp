@@ -1,8 +1,10 @@
+#include "../materials/MaterialsFixture.h"
 #include "../platform/CaptureMachine.h"
 #include "HvTest.h"
 #include "classroom/KTMeetingViewController.h"
 #include "shell/KTBundle.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QtTest>
 
@@ -17,6 +19,8 @@ class TestMeetingAccess : public QObject {
 
     // Without a lesson: only its access check is looked at.
     KTMeetingViewController *screen = nullptr;
+    // The current window, where toasts show.
+    MainWindowHost m_host;
 
     // The alert's informative text once the check has answered; empty when none came.
     QString alertAfterCheck()
@@ -31,6 +35,9 @@ class TestMeetingAccess : public QObject {
     }
 
 private slots:
+    void initTestCase() { QVERIFY(m_host.start()); }
+    void cleanupTestCase() { m_host.stop(); }
+
     void init()
     {
         screen = KTBaseViewController::create<KTMeetingViewController>();
@@ -103,6 +110,66 @@ private slots:
         machine.offerMicrophones(microphones);
         machine.install();
         QCOMPARE(alertAfterCheck(), key.isEmpty() ? QString() : KTLocalizedString(key));
+    }
+
+    // The alert's open button leads to the desktop's page for the device it is about; a
+    // desktop without such a page (or without its settings program) gets the words of what
+    // to check instead, so the press is never met by nothing.
+    void openButton_data()
+    {
+        QTest::addColumn<Status>("camera");
+        QTest::addColumn<Status>("microphone");
+        QTest::addColumn<QByteArray>("desktop");
+        QTest::addColumn<bool>("settingsInstalled");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QStringList>("launched"); // arguments of the settings program
+        QTest::addColumn<QString>("tip");          // key of the toast; empty: none
+        const QStringList none;
+        QTest::newRow("camera, GNOME") << Status::Denied << Status::Granted << QByteArray("GNOME") << true << true
+                                       << QStringList{"camera"} << "";
+        QTest::newRow("both, GNOME") << Status::Denied << Status::Denied << QByteArray("GNOME") << true << true
+                                     << QStringList{"camera"} << "";
+        QTest::newRow("microphone, GNOME") << Status::Granted << Status::Denied << QByteArray("GNOME") << true << true
+                                           << QStringList{"microphone"} << "";
+        QTest::newRow("camera, GNOME without its settings") << Status::Denied << Status::Granted << QByteArray("GNOME")
+                                                            << false << true << none << "CAMERA_SETTINGS_TIP";
+        QTest::newRow("camera, another desktop") << Status::Denied << Status::Granted << QByteArray("XFCE") << true
+                                                 << true << none << "CAMERA_SETTINGS_TIP";
+        QTest::newRow("both, another desktop") << Status::Denied << Status::Denied << QByteArray("XFCE") << true << true
+                                               << none << "CAMERA_SETTINGS_TIP";
+        QTest::newRow("microphone, no desktop") << Status::Granted << Status::Denied << QByteArray() << true << true
+                                                << none << "MICROPHONE_SETTINGS_TIP";
+        QTest::newRow("cancel") << Status::Denied << Status::Granted << QByteArray("XFCE") << true << false << none << "";
+    }
+
+    void openButton()
+    {
+        QFETCH(Status, camera);
+        QFETCH(Status, microphone);
+        QFETCH(QByteArray, desktop);
+        QFETCH(bool, settingsInstalled);
+        QFETCH(bool, open);
+        QFETCH(QStringList, launched);
+        QFETCH(QString, tip);
+        SettingsDesktop settings(desktop, settingsInstalled);
+        KTCaptureAccess::setProberForTesting([=](Device device, std::function<void(Status)> answer) {
+            answer(device == Device::Camera ? camera : microphone);
+        });
+        m_host.takeToasts();
+
+        QVERIFY(!alertAfterCheck().isEmpty());
+        QPointer<QMessageBox> alert = screen->captureAlert();
+        const QString choice = KTLocalizedString(open ? QStringLiteral("TO_OPEN") : QStringLiteral("TO_CANCEL"));
+        for (QAbstractButton *button : alert->buttons()) {
+            if (button->text() == choice)
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QTRY_VERIFY(!alert);
+
+        QCOMPARE(settings.started().size(), launched.isEmpty() ? 0 : 1);
+        if (!launched.isEmpty())
+            QCOMPARE(settings.started().constFirst().arguments, launched);
+        QCOMPARE(m_host.takeToasts(), tip.isEmpty() ? QStringList() : QStringList{KTLocalizedString(tip)});
     }
 };
 

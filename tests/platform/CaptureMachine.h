@@ -82,3 +82,44 @@ private:
     QStringList m_cameras;
     QStringList m_microphones;
 };
+
+// A desktop of the test's making for opening the settings pages: the XDG_CURRENT_DESKTOP it
+// names, a PATH holding nothing but (when installed) a GNOME settings program, and the
+// commands that would have been started. Everything is put back when it goes.
+class SettingsDesktop {
+public:
+    SettingsDesktop(const QByteArray &desktop, bool settingsInstalled)
+        : m_savedDesktop(qgetenv("XDG_CURRENT_DESKTOP")), m_savedPath(qgetenv("PATH"))
+    {
+        if (settingsInstalled) {
+            QFile program(m_bin.filePath(QStringLiteral("gnome-control-center")));
+            if (program.open(QIODevice::WriteOnly)) {
+                program.write("#!/bin/sh\n");
+                program.close();
+                program.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+            }
+        }
+        qputenv("XDG_CURRENT_DESKTOP", desktop);
+        qputenv("PATH", m_bin.path().toUtf8());
+        KTCaptureAccess::setLauncherForTesting([this](const KTCaptureAccess::Command &command) {
+            m_started << command;
+            return true;
+        });
+    }
+    ~SettingsDesktop()
+    {
+        KTCaptureAccess::setLauncherForTesting({});
+        qputenv("XDG_CURRENT_DESKTOP", m_savedDesktop);
+        qputenv("PATH", m_savedPath);
+    }
+    SettingsDesktop(const SettingsDesktop &) = delete;
+    SettingsDesktop &operator=(const SettingsDesktop &) = delete;
+
+    const QList<KTCaptureAccess::Command> &started() const { return m_started; }
+
+private:
+    QTemporaryDir m_bin;
+    QByteArray m_savedDesktop;
+    QByteArray m_savedPath;
+    QList<KTCaptureAccess::Command> m_started;
+};

@@ -1,4 +1,5 @@
 #include "FileDialogAnswer.h"
+#include "../platform/CaptureMachine.h"
 #include "HvTest.h"
 #include "QuestionFixture.h"
 #include "platform/KTNotificationCenter.h"
@@ -467,23 +468,7 @@ private slots:
         QFETCH(bool, open);
         QFETCH(bool, launched);
         QFETCH(bool, told);
-        QTemporaryDir bin;
-        if (settingsInstalled) {
-            QFile program(bin.filePath(QStringLiteral("gnome-control-center")));
-            QVERIFY(program.open(QIODevice::WriteOnly));
-            program.write("#!/bin/sh\n");
-            program.close();
-            program.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
-        }
-        const QByteArray savedDesktop = qgetenv("XDG_CURRENT_DESKTOP");
-        const QByteArray savedPath = qgetenv("PATH");
-        qputenv("XDG_CURRENT_DESKTOP", desktop);
-        qputenv("PATH", bin.path().toUtf8());
-        QList<KTCaptureAccess::Command> started;
-        KTCaptureAccess::setLauncherForTesting([&](const KTCaptureAccess::Command &command) {
-            started << command;
-            return true;
-        });
+        SettingsDesktop settings(desktop, settingsInstalled);
         answerMicrophone(KTCaptureAccess::Status::Denied);
         takeToasts();
 
@@ -507,13 +492,10 @@ private slots:
         }
         QTRY_VERIFY(!alert);
 
-        KTCaptureAccess::setLauncherForTesting({});
         KTCaptureAccess::setProberForTesting({});
-        qputenv("XDG_CURRENT_DESKTOP", savedDesktop);
-        qputenv("PATH", savedPath);
-        QCOMPARE(started.size(), launched ? 1 : 0);
+        QCOMPARE(settings.started().size(), launched ? 1 : 0);
         if (launched)
-            QCOMPARE(started.constFirst().arguments, QStringList{QStringLiteral("microphone")});
+            QCOMPARE(settings.started().constFirst().arguments, QStringList{QStringLiteral("microphone")});
         QCOMPARE(takeToasts(), told ? QStringList{KTLocalizedString(QStringLiteral("MICROPHONE_SETTINGS_TIP"))}
                                     : QStringList());
         // The recorder never opens from the alert.

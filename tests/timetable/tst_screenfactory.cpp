@@ -3,6 +3,8 @@
 #include "timetable/KTMeetingViewControllerDelegate.h"
 #include "timetable/KTPendingScreenViewController.h"
 
+#include <QLabel>
+
 namespace {
 
 // A screen of a later subsystem, as its registration makes it.
@@ -86,6 +88,8 @@ private slots:
         QFETCH(int, screen);
         QFETCH(QString, name);
         auto lesson = std::make_shared<KTLessonModel>();
+        // A name from the server that looks like markup.
+        lesson->setName(QStringLiteral("<b>x</b> a<b"));
         // Registered and removed again: the stand-in comes back.
         KTLessonScreenFactory::registerScreen(Screen(screen), recordingMaker());
         KTLessonScreenFactory::registerScreen(Screen(screen), {});
@@ -106,6 +110,11 @@ private slots:
         if (Screen(screen) != Screen::Personal && Screen(screen) != Screen::DeviceTest
             && Screen(screen) != Screen::Feedback)
             QCOMPARE(standIn->lessonModel(), lesson);
+        // Its title shows every text as it stands.
+        auto *title = standIn->view()->findChild<QLabel *>(QStringLiteral("titleLabel"));
+        QVERIFY(title);
+        QCOMPARE(title->textFormat(), Qt::PlainText);
+        QCOMPARE(title->text().contains(lesson->name()), standIn->lessonModel() == lesson);
     }
 
     // A maker that could not make its screen (it has told the student why) opens nothing,

@@ -214,13 +214,28 @@ private slots:
         QTest::newRow("empty") << "" << KTUpdateDownload::fallbackFileName();
         QTest::newRow("long") << "http://h.example/" + QString(300, QLatin1Char('a')) + ".deb"
                               << QString(196, QLatin1Char('a')) + ".deb";
+        // Names are cut to 200 bytes of UTF-8 between whole characters, keeping the extension.
+        const QString ke(QChar(0x8BFE)); // three bytes
+        const QString cap = QString::fromUtf8("\xF0\x9F\x8E\x93"); // four bytes, two UTF-16 units
+        const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(ke.repeated(100) + QStringLiteral(".deb")));
+        QTest::newRow("long Chinese") << "http://h.example/p/" + encoded << ke.repeated(65) + ".deb";
+        QTest::newRow("long Chinese, decoded") << "http://h.example/p/" + ke.repeated(100) + ".deb"
+                                               << ke.repeated(65) + ".deb";
+        QTest::newRow("long Chinese, no extension") << "http://h.example/p/" + ke.repeated(100) << ke.repeated(66);
+        QTest::newRow("emoji at the cut") << "http://h.example/p/a" + ke.repeated(64) + cap.repeated(3) + ".deb"
+                                          << "a" + ke.repeated(64) + ".deb";
+        QTest::newRow("emoji that fit") << "http://h.example/p/" + ke.repeated(63) + "ab" + cap.repeated(3) + ".deb"
+                                        << ke.repeated(63) + "ab" + cap + ".deb";
     }
 
     void targetFileName()
     {
         QFETCH(QString, url);
         QFETCH(QString, name);
-        QCOMPARE(KTUpdateDownload::targetFileName(QUrl(url)), name);
+        const QString got = KTUpdateDownload::targetFileName(QUrl(url));
+        QCOMPARE(got, name);
+        // Whole characters only: a name with half an emoji does not come back from UTF-8.
+        QCOMPARE(QString::fromUtf8(got.toUtf8()), got);
     }
 
     void progressTextAndBar()

@@ -187,8 +187,9 @@ private slots:
     }
 
     // The launch's update windows have no close button, and Close Window (Ctrl+W) does not
-    // close them either: a mandatory offer must not vanish while the client runs on without a
-    // window. Only the client itself closes them, when it replaces them or quits.
+    // close them either, nor do Minimize (Ctrl+M) and Hide (Ctrl+H) minimise them: a mandatory
+    // offer must not vanish while the client runs on without a window. Only the client itself
+    // closes them, when it replaces them or quits.
     void launchWindowsStayOpen_data()
     {
         QTest::addColumn<QString>("window");
@@ -218,6 +219,13 @@ private slots:
 
         QTest::keyClick(w, Qt::Key_W, Qt::ControlModifier);
         menu.closeWindowAction->trigger();
+        // Nor minimised from the menus, by shortcut or by the item.
+        QTest::keyClick(w, Qt::Key_M, Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_H, Qt::ControlModifier);
+        menu.minimizeAction->trigger();
+        menu.hideAction->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY(!w->isMinimized());
         // The window manager's close.
         QCloseEvent byWindowManager;
         QGuiApplication::sendEvent(w->windowHandle(), &byWindowManager);

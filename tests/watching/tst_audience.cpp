@@ -8,6 +8,8 @@
 #include <ZegoExpressScript/ZegoExpressScript.h>
 
 #include <QJsonObject>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QTextDocument>
 
 using namespace fake::seed;
@@ -521,6 +523,64 @@ private slots:
         QTRY_COMPARE(screen->viewNoticeContainer()->width(), stripWidth);
         QCOMPARE(screen->txtNoticeMessage()->font().pixelSize(), fontPixels);
         checkLayout();
+    }
+
+    // The title strip over the video is as wide as the lesson's name in the font the name is
+    // drawn with, whatever the window's size and however the window got there.
+    void titleHoldsTheWholeName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QList<QSize>>("sizes");
+        const QString lesson = QStringLiteral("Lesson 501");
+        QTest::newRow("shown at 1280x800") << lesson << QList<QSize>{{1280, 800}};
+        QTest::newRow("shown small, then large") << lesson << QList<QSize>{{960, 600}, {1920, 1080}};
+        QTest::newRow("shown large, then small") << lesson << QList<QSize>{{1920, 1080}, {1000, 640}};
+        QTest::newRow("long name") << QStringLiteral("Lesson 501: Fractions and Decimals")
+                                   << QList<QSize>{{1152, 702}, {1280, 800}, {900, 560}};
+    }
+    void titleHoldsTheWholeName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QList<QSize>, sizes);
+        QWidget *window = m_host.window->mainWindow();
+        const QSize original = window->size();
+        const auto restore = qScopeGuard([window, original] { window->resize(original); });
+        window->resize(sizes.first());
+        auto l = lesson();
+        l->setName(name);
+        KTAudienceViewController *screen = open(l);
+        QWidget *video = screen->viewMainVideoContainer();
+        QWidget *title = screen->viewTitleContainer();
+        QLabel *label = screen->txtLessonName();
+        const auto check = [&](const QString &when) {
+            const int titleHeight = qRound(0.0625 * video->height());
+            QTRY_COMPARE(title->height(), titleHeight);
+            QTRY_COMPARE(label->font().pixelSize(), qRound(0.5 * titleHeight));
+            const int textWidth = QFontMetrics(label->font()).horizontalAdvance(name);
+            const auto where = [&] {
+                return QStringLiteral("%1: text %2, label %3, title %4")
+                    .arg(when).arg(textWidth).arg(label->width()).arg(title->width());
+            };
+            // Given time to settle: a width that never catches up with the font fails here.
+            QTRY_VERIFY2(label->width() >= textWidth, qPrintable(where()));
+            QVERIFY2(qAbs(title->width() - textWidth) <= 2, qPrintable(where()));
+            QCOMPARE(label->geometry(), QRect(QPoint(0, 0), title->size()));
+        };
+        for (const QSize &size : sizes) {
+            window->resize(size);
+            // The video frame has followed the window (which the screen may keep smaller).
+            QTRY_COMPARE(video->parentWidget()->height(), qRound(0.586667 * screen->contentView()->height()));
+            check(QStringLiteral("%1x%2").arg(window->width()).arg(window->height()));
+            if (QTest::currentTestFailed())
+                return;
+        }
+        // Back from full screen, where the name took the font of a larger strip.
+        QTest::mouseClick(screen->btnFullScreen(), Qt::LeftButton);
+        QTRY_VERIFY(video->isWindow() && video->isVisible());
+        QTRY_COMPARE(video->size(), video->screen()->size());
+        QTest::mouseClick(screen->btnFullScreen(), Qt::LeftButton);
+        QVERIFY(!video->isWindow());
+        check(QStringLiteral("back from full screen"));
     }
 };
 

@@ -66,6 +66,21 @@ private slots:
         QCOMPARE(screen->player()->playbackState(), QMediaPlayer::PlayingState);
         QCOMPARE(screen->lessonNameTextField()->text(), QStringLiteral("Fractions"));
         QVERIFY(screen->playerControls()->isEnabled());
+
+        // The name is as wide as its text in the font it is drawn with, also after a resize.
+        QLabel *name = screen->lessonNameTextField();
+        const auto wholeName = [name] {
+            return name->width() >= QFontMetrics(name->font()).horizontalAdvance(name->text());
+        };
+        QVERIFY(wholeName());
+        QWidget *window = m_host.window->mainWindow();
+        const QSize original = window->size();
+        for (const QSize &size : {original - QSize(240, 160), original}) {
+            const int before = screen->view()->width();
+            window->resize(size);
+            QTRY_VERIFY(screen->view()->width() != before);
+            QVERIFY(wholeName());
+        }
     }
 
     // The picture keeps its proportions: a 16:9 recording in a 3:2 window gets bars.
