@@ -1,6 +1,7 @@
 #include "KTPreviewVideoViewController.h"
 
 #include "KTPreviewAddress.h"
+#include "platform/KTHeap.h"
 #include "platform/KTPlacement.h"
 #include "shell/KTBundle.h"
 #include "shell/KTButton.h"
@@ -13,6 +14,7 @@ KTPreviewVideoViewController::~KTPreviewVideoViewController()
 {
     // The player goes before the view that holds its video sink.
     KTPlayerTeardown::end(m_player);
+    KTHeap::giveBackFreed();
 }
 
 void KTPreviewVideoViewController::layoutViews()

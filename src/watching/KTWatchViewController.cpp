@@ -1,5 +1,6 @@
 #include "KTWatchViewController.h"
 
+#include "platform/KTHeap.h"
 #include "platform/KTPlacement.h"
 #include "shell/KTBaseNavigationController.h"
 #include "shell/KTButton.h"
@@ -14,6 +15,7 @@
 KTWatchViewController::~KTWatchViewController()
 {
     dropPlayer();
+    KTHeap::giveBackFreed();
 }
 
 void KTWatchViewController::dropPlayer()
