@@ -6,8 +6,8 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QMediaPlayer>
-#include <QThread>
 #include <dlfcn.h>
+#include <thread>
 
 namespace {
 
@@ -18,6 +18,7 @@ struct Gst {
     SetState setState = nullptr;
     GType pipelineType = 0;
     guint elementAdded = 0;
+    std::thread::id settingUpThread = std::this_thread::get_id();
     bool ready() const { return setState && pipelineType && elementAdded; }
 };
 constexpr int kStateNull = 1;
@@ -27,8 +28,10 @@ QHash<QMediaPlayer *, gpointer> g_pipelines; // the player's pipeline, one refer
 
 gboolean noteElementAdded(GSignalInvocationHint *, guint count, const GValue *values, gpointer data)
 {
+    // Elements are added from the media framework's threads too; only the interface thread
+    // sets players up (asked without making the framework's threads known to Qt).
     const auto *gst = static_cast<const Gst *>(data);
-    if (count < 1 || !g_settingUp || QThread::currentThread() != QCoreApplication::instance()->thread())
+    if (std::this_thread::get_id() != gst->settingUpThread || !g_settingUp || count < 1)
         return TRUE;
     GObject *bin = G_VALUE_HOLDS_OBJECT(&values[0]) ? G_OBJECT(g_value_get_object(&values[0])) : nullptr;
     if (!bin || !g_type_is_a(G_OBJECT_TYPE(bin), gst->pipelineType) || g_pipelines.contains(g_settingUp))
