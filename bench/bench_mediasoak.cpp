@@ -13,12 +13,12 @@
 // the end with their ratio.
 //
 // The client bounds the C library's heaps at start (see app/main.cpp); so does this program,
-// with ARENAS heaps (0: the C library's default, for comparison).
+// with HEAPS heaps (0: the C library's default, for comparison).
 //
 // Run through the run_mediasoak_bench target (bench/mediasoak/run_mediasoak.sh), which gives it
 // its own Xvfb and the test services (keyring, sound server). Never part of the tests.
 //
-//   bench_mediasoak [ROUNDS=20] [ARENAS=2]
+//   bench_mediasoak [ROUNDS=20] [HEAPS=2]
 
 #include "FakeSchool.h"
 #include "HlsServer.h"

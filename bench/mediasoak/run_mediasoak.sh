@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the media soak benchmark with what the media screens need around it: a private session
 # bus with a Secret Service, a sound server with null devices, and a display of its own (Xvfb).
-#   run_mediasoak.sh BENCH SERVICES_DIR [ROUNDS] [ARENAS]
+#   run_mediasoak.sh BENCH SERVICES_DIR [ROUNDS] [HEAPS]
 set -eu
 bench="$1" services="$2"; shift 2
 rt="$(mktemp -d /tmp/hv-mediasoak.XXXXXX)"
