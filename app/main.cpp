@@ -4,6 +4,7 @@
 #include "account/KTLoginViewController.h"
 #include "account/KTPersonalViewController.h"
 #include "platform/KTCredentialStore.h"
+#include "platform/KTHeap.h"
 #include "platform/KTSettings.h"
 #include "platform/KTSingleInstance.h"
 #include "shell/AppDelegate.h"
@@ -20,6 +21,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Before any thread: each one would otherwise get a heap of its own, kept for good.
+    KTHeap::limitArenas();
     warmUpInBackground();
     // The web engine starts only with the first web page shown (see the web view module).
     // Chromium refuses to run its sandbox as root.

@@ -1,9 +1,11 @@
 #include "KTPreviewVideoViewController.h"
 
 #include "KTPreviewAddress.h"
+#include "platform/KTHeap.h"
 #include "platform/KTPlacement.h"
 #include "shell/KTBundle.h"
 #include "shell/KTButton.h"
+#include "shell/views/KTPlayerTeardown.h"
 
 #include <QAudioOutput>
 #include <QLabel>
@@ -11,11 +13,8 @@
 KTPreviewVideoViewController::~KTPreviewVideoViewController()
 {
     // The player goes before the view that holds its video sink.
-    if (m_player) {
-        m_player->stop();
-        m_player->setVideoOutput(nullptr);
-        delete m_player.data();
-    }
+    KTPlayerTeardown::end(m_player);
+    KTHeap::giveBackFreed();
 }
 
 void KTPreviewVideoViewController::layoutViews()
@@ -48,8 +47,10 @@ void KTPreviewVideoViewController::layoutViews()
 
     m_player = new QMediaPlayer(this);
     m_audio = new QAudioOutput(this);
-    m_player->setAudioOutput(m_audio);
-    m_player->setVideoOutput(m_playerView->videoSink());
+    KTPlayerTeardown::track(m_player, [this] {
+        m_player->setAudioOutput(m_audio);
+        m_player->setVideoOutput(m_playerView->videoSink());
+    });
     connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString &text) {
         qWarning("media cannot be played (%d): %s", int(error), qPrintable(text));
         fail();
@@ -65,7 +66,7 @@ void KTPreviewVideoViewController::layoutViews()
         fail();
         return;
     }
-    m_player->setSource(source);
+    KTPlayerTeardown::track(m_player, [this, source] { m_player->setSource(source); });
     m_player->play();
 }
 
@@ -85,8 +86,11 @@ void KTPreviewVideoViewController::fail()
 
 void KTPreviewVideoViewController::willGoBack()
 {
-    if (m_player)
-        m_player->stop();
+    // Silent at once while the screen slides out.
+    if (m_player) {
+        m_player->disconnect(this);
+        KTPlayerTeardown::end(m_player);
+    }
 }
 
 void KTPreviewVideoViewController::tellDelegateAfterBack()

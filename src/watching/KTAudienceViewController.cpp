@@ -1,5 +1,6 @@
 #include "KTAudienceViewController.h"
 
+#include "platform/KTHeap.h"
 #include "platform/KTReachability.h"
 #include "platform/KTSettings.h"
 #include "shell/KTBaseNavigationController.h"
@@ -65,6 +66,7 @@ KTAudienceViewController::~KTAudienceViewController()
     if (!m_left)
         leave();
     setFullScreen(false);
+    KTHeap::giveBackFreed();
 }
 
 void KTAudienceViewController::viewDidLoad()

@@ -1,9 +1,11 @@
 #include "KTWatchViewController.h"
 
+#include "platform/KTHeap.h"
 #include "platform/KTPlacement.h"
 #include "shell/KTBaseNavigationController.h"
 #include "shell/KTButton.h"
 #include "shell/KTImage.h"
+#include "shell/views/KTPlayerTeardown.h"
 #include "shell/views/KTViewStyle.h"
 
 #include <QAudioOutput>
@@ -13,6 +15,7 @@
 KTWatchViewController::~KTWatchViewController()
 {
     dropPlayer();
+    KTHeap::giveBackFreed();
 }
 
 void KTWatchViewController::dropPlayer()
@@ -20,9 +23,7 @@ void KTWatchViewController::dropPlayer()
     // The player goes before the view that holds its video sink.
     if (m_player) {
         m_player->disconnect(this);
-        m_player->stop();
-        m_player->setVideoOutput(nullptr);
-        delete m_player.data();
+        KTPlayerTeardown::end(m_player);
     }
     delete m_audio.data();
 }
@@ -81,8 +82,6 @@ void KTWatchViewController::makePlayer(const QUrl &source)
         return;
     m_player = new QMediaPlayer(this);
     m_audio = new QAudioOutput(this);
-    m_player->setAudioOutput(m_audio);
-    m_player->setVideoOutput(m_playerView->videoSink());
     connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString &text) {
         qWarning("stream cannot be played (%d): %s", int(error), qPrintable(text));
         m_playerFailed = true;
@@ -91,7 +90,11 @@ void KTWatchViewController::makePlayer(const QUrl &source)
         if (status == QMediaPlayer::InvalidMedia)
             m_playerFailed = true;
     });
-    m_player->setSource(source);
+    KTPlayerTeardown::track(m_player, [this, source] {
+        m_player->setAudioOutput(m_audio);
+        m_player->setVideoOutput(m_playerView->videoSink());
+        m_player->setSource(source);
+    });
     ++m_playersMade;
     emit playerReplaced();
 }
@@ -103,7 +106,7 @@ void KTWatchViewController::e__back()
         return;
     m_leaving = true;
     willGoBack();
-    if (m_player)
-        m_player->stop();
+    // Silent at once while the screen slides out.
+    dropPlayer();
     nav->popViewController();
 }

@@ -290,6 +290,24 @@ private slots:
         QCOMPARE(m_fixture.sent(QStringLiteral(".*/saveLessonObserver")).size(), 1);
     }
 
+    // The player's playlist refresh hangs (a server that no longer answers in time): leaving
+    // cancels it instead of waiting for it, so the window goes on at once. The held download
+    // never goes idle, so a player that waited for it would wait until the server finished it.
+    void leavingDoesNotWaitForAPendingPlaylistRead()
+    {
+        HeldPlaylistServer held(m_fixture.school->hls().media().segments);
+        KTHlsViewController *screen = open(lesson(kLessonRunningOwnHls, held.url()));
+        QVERIFY(screen->player());
+        QTRY_VERIFY_WITH_TIMEOUT(held.isHolding(), 20000);
+
+        QPointer<KTHlsViewController> guard(screen);
+        QTest::mouseClick(screen->backButton(), Qt::LeftButton);
+        QTRY_VERIFY(!guard);
+        QCOMPARE(m_host.depth(), 1);
+        QTRY_VERIFY(held.heldWasDropped());
+        QVERIFY(!held.heldWasFinished());
+    }
+
     void offlineToastsAtEveryAppearance()
     {
         KTReachability::sharedInstance().setOverride(false);
