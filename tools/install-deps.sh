@@ -2,7 +2,7 @@
 # Installs what the build, the client and the tests need on a fresh Debian 12 machine.
 set -euo pipefail
 pkgs=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config libglib2.0-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
   qt6-multimedia-dev qt6-webengine-dev qt6-pdf-dev qt6-svg-dev
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
