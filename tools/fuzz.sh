@@ -18,6 +18,9 @@ runs=${1:-10000000}
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(signal_frames signal_events records rest_envelope upload_reply update_reply)
 workers=${HARBORVALE_FUZZ_WORKERS:-2}
+# AddressSanitizer's own bookkeeping (a stack for every allocation, a quarantine of freed memory)
+# otherwise grows past libFuzzer's 2 GB memory bound over millions of executions.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=10:quarantine_size_mb=64}
 root=$PWD
 mkdir -p build-fuzz/findings
 for t in "${targets[@]}"; do

@@ -15,11 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     KTSignalFrameReader whole;
     const QList<QJsonObject> messages = whole.feed(stream);
 
-    // Reads of 1 to 7 bytes: frames split anywhere, even between the two length bytes.
+    // Reads of 1, 3, 7 … 511 bytes in turn: frames split in many places, even between the two
+    // length bytes.
     KTSignalFrameReader pieces;
     QList<QJsonObject> pieceMessages;
     qsizetype step = 1;
-    for (qsizetype at = 0; at < stream.size(); at += step, step = step % 7 + 1)
+    for (qsizetype at = 0; at < stream.size(); at += step, step = step < 511 ? step * 2 + 1 : 1)
         pieceMessages += pieces.feed(stream.mid(at, step));
     if (pieceMessages != messages || pieces.dropped() != whole.dropped() || pieces.pending() != whole.pending())
         __builtin_trap();
