@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the build, the client and the tests need on a fresh Debian 12 machine.
+# Installs what the build, the client and the tests need on a fresh Debian 12 machine; with
+# HARBORVALE_FUZZ=1 also clang and libFuzzer for the fuzz targets (tools/fuzz.sh).
 set -euo pipefail
 pkgs=(
   build-essential cmake ninja-build pkg-config libglib2.0-dev
@@ -15,6 +16,9 @@ pkgs=(
   fonts-noto-cjk
   xvfb xauth
 )
+if [ "${HARBORVALE_FUZZ:-0}" = 1 ]; then
+  pkgs+=(clang libclang-rt-14-dev)
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

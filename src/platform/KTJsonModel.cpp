@@ -175,7 +175,10 @@ bool toList(const QJsonValue &v, QList<T> *out, Convert convert)
         if (convert(element, &item))
             list.append(item);
     }
-    *out = list;
+    // When nothing was read the list holds no storage, like a list never filled: writing the
+    // field compares old and new, and Qt 6.4 compares an empty list with storage against one
+    // without by passing a null pointer to memcmp (undefined behaviour).
+    *out = list.isEmpty() ? QList<T>() : list;
     return true;
 }
 

@@ -1,9 +1,9 @@
 #include "KTNetAPIClient.h"
 
+#include "KTReplyDecoding.h"
 #include "KTUploadTask.h"
 #include "platform/KTCredentialStore.h"
 #include "platform/KTDispatch.h"
-#include "platform/KTJsonValue.h"
 #include "platform/KTNetworkGateway.h"
 #include "platform/KTNotificationCenter.h"
 
@@ -70,17 +70,6 @@ QByteArray queryString(const QVariantMap &params)
     QList<QByteArray> pairs;
     appendQueryPairs(QString(), params, pairs);
     return pairs.join('&');
-}
-
-QString messageOfBody(const QByteArray &body)
-{
-    if (body.isEmpty())
-        return {};
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return {};
-    return KTJsonValue::toText(doc.object().value(QLatin1String("msg")));
 }
 
 } // namespace
@@ -260,24 +249,21 @@ void KTNetAPIClient::finishRequest(QNetworkReply *reply, const Callbacks &cb)
     };
 
     if (httpSuccess) {
-        QJsonParseError parseError;
-        const QJsonDocument doc = body.isEmpty() ? QJsonDocument() : QJsonDocument::fromJson(body, &parseError);
-        const bool decoded = !body.isEmpty() && parseError.error == QJsonParseError::NoError;
-        if (body.isEmpty() || decoded)
+        const KTReplyDecoding::Envelope envelope = KTReplyDecoding::envelope(body);
+        if (body.isEmpty() || envelope.decoded)
             resetAuthorizationHeader(reply);
-        if (!decoded) {
+        if (!envelope.decoded) {
             // An empty or unreadable body still has to end the request for the caller.
             runFail(status, QString(), KTError::cannotParseResponse());
             return;
         }
-        const QJsonObject envelope = doc.object(); // a body that is no object has no "code"
-        if (KTJsonValue::toInt(envelope.value(QLatin1String("code"))) == 1) {
+        if (envelope.succeeded) {
             if (cb.success && cb.alive())
-                cb.success(envelope.value(QLatin1String("data")));
+                cb.success(envelope.data);
             if (cb.done && cb.alive())
                 cb.done();
         } else {
-            runFail(200, KTJsonValue::toText(envelope.value(QLatin1String("msg"))), KTError{0, QString()});
+            runFail(200, envelope.message, KTError{0, QString()});
         }
         return;
     }
@@ -288,7 +274,7 @@ void KTNetAPIClient::finishRequest(QNetworkReply *reply, const Callbacks &cb)
         // The sign-out has to happen before the caller hears of the failure.
         KTNotificationCenter::defaultCenter().post(HttpUnauthorizedNotification);
     }
-    runFail(status, messageOfBody(body), KTError::fromReply(reply));
+    runFail(status, KTReplyDecoding::envelope(body).message, KTError::fromReply(reply));
 }
 
 bool KTNetAPIClient::isForTokenInUse(const QByteArray &sentAuthorization) const

@@ -1,5 +1,6 @@
 #include "KTUploadTask.h"
 
+#include "KTReplyDecoding.h"
 #include "platform/KTDispatch.h"
 #include "platform/KTNetworkGateway.h"
 #include "platform/KTSettings.h"
@@ -7,9 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpMultiPart>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QNetworkReply>
 
 namespace {
@@ -179,16 +177,14 @@ void KTUploadTask::finish(QNetworkReply *reply)
     const QByteArray body = reply->isOpen() && !KTNetworkGateway::replyTooLarge(reply) ? reply->readAll() : QByteArray();
 
     if (KTNetworkGateway::succeeded(reply)) {
-        QJsonParseError parseError;
-        const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
-        if (body.isEmpty() || parseError.error != QJsonParseError::NoError) {
+        const std::optional<QJsonValue> value = KTReplyDecoding::uploadReply(body);
+        if (!value) {
             if (m_fail && alive)
                 m_fail(status, kFailMessage, KTError::cannotParseResponse());
             return;
         }
-        const QJsonValue value = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
         if (m_success && alive)
-            m_success(value);
+            m_success(*value);
         return;
     }
     if (m_fail && alive)

@@ -3,7 +3,6 @@
 #include "platform/KTNetworkGateway.h"
 #include "platform/KTSettings.h"
 
-#include <QJsonDocument>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -52,17 +51,12 @@ void KTUpdateCheck::send(QObject *context, std::function<void(const KTUpdateChec
                          reply->deleteLater();
                          if (hasContext && !guard)
                              return;
-                         bool ok = KTNetworkGateway::succeeded(reply);
-                         QJsonObject object;
-                         if (ok) {
-                             QJsonParseError error;
-                             const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll(), &error);
-                             ok = error.error == QJsonParseError::NoError && doc.isObject();
-                             object = doc.object();
-                         }
-                         if (ok) {
+                         std::optional<KTUpdateCheckResult> result;
+                         if (KTNetworkGateway::succeeded(reply))
+                             result = KTUpdateCheckResult::fromBody(reply->readAll());
+                         if (result) {
                              if (onAnswer)
-                                 onAnswer(KTUpdateCheckResult::fromReply(object));
+                                 onAnswer(*result);
                          } else if (onFailure) {
                              onFailure();
                          }

@@ -2,6 +2,7 @@
 
 #include "platform/KTJsonValue.h"
 
+#include <QJsonDocument>
 #include <QJsonValue>
 
 QUrl KTUpdateCheckResult::launchUrlFromText(const QString &text)
@@ -29,4 +30,13 @@ KTUpdateCheckResult KTUpdateCheckResult::fromReply(const QJsonObject &reply)
     r.isLatest = KTJsonValue::toFlag(result.value(QLatin1String("isLatest")));
     r.isMandatory = KTJsonValue::toFlag(result.value(QLatin1String("isMandatory")));
     return r;
+}
+
+std::optional<KTUpdateCheckResult> KTUpdateCheckResult::fromBody(const QByteArray &body)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return fromReply(doc.object());
 }

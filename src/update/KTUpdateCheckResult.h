@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 #include <QUrl>
+
+#include <optional>
 
 // What the update server answered: the version record of a reply whose "code" is 200, or
 // `answered` false for any other code. Absent texts are null strings, absent flags false.
@@ -28,4 +31,6 @@ struct KTUpdateCheckResult {
 
     // Reads a reply object (see the rules above).
     static KTUpdateCheckResult fromReply(const QJsonObject &reply);
+    // Reads a reply body; none when it is not a JSON object.
+    static std::optional<KTUpdateCheckResult> fromBody(const QByteArray &body);
 };

@@ -247,6 +247,13 @@ private slots:
         QTest::newRow("ids as numbers and texts")
             << "spectator_student_id_list" << QJsonValue(QJsonArray{7, "12", "x", QJsonValue(), 3.0})
             << "spectator_student_id_list" << QVariant::fromValue(QList<qint64>{7, 12, 3});
+        // Found by fuzzing (tests/fuzz/corpus/records/finding_no_id_reads.json): an array of
+        // which nothing reads gave an empty list whose writing was undefined behaviour.
+        QTest::newRow("ids none of which reads")
+            << "spectator_student_id_list" << QJsonValue(QJsonArray{"\x11" "2", "x", QJsonValue()})
+            << "spectator_student_id_list" << QVariant::fromValue(QList<qint64>{});
+        QTest::newRow("texts none of which reads") << "tags" << QJsonValue(QJsonArray{QJsonObject{}, QJsonArray{}})
+                                                   << "tags" << QVariant(QStringList{});
         QTest::newRow("ids as one text")
             << "spectator_student_id_list" << QJsonValue("7,12")
             << "spectator_student_id_list" << QVariant::fromValue(QList<qint64>{});

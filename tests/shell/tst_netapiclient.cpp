@@ -223,6 +223,14 @@ private slots:
             << failed << QByteArray() << 200 << null << 0;
         QTest::newRow("JSON that is no envelope")
             << 200 << QByteArray(R"([1,2])") << 0 << false << "" << true << failed << QByteArray() << 200 << null << 0;
+        // Values a decoder cannot hold: a code past the integer range reads as the end of it
+        // (not 1), a nesting deeper than the JSON reader follows is an unreadable reply.
+        QTest::newRow("code past the integer range")
+            << 200 << QByteArray(R"({"code":4294967297,"data":{"id":1},"msg":"no"})") << 0 << false << "" << true
+            << failed << QByteArray() << 200 << "no" << 0;
+        QTest::newRow("data nested thousands deep")
+            << 200 << QByteArray(R"({"code":1,"data":)") + QByteArray(5000, '[') + QByteArray(5000, ']') + '}'
+            << 0 << false << "" << true << failed << QByteArray() << 200 << null << -1017;
         QTest::newRow("empty body")
             << 200 << QByteArray() << 0 << false << "" << true << failed << QByteArray() << 200 << null << -1017;
         QTest::newRow("2xx body that is not JSON")
