@@ -255,7 +255,7 @@ void KTHomeworkViewController::saveNextWaiting()
     }
 }
 
-void KTHomeworkViewController::handOverSaves(bool compose)
+void KTHomeworkViewController::handOverSaves(bool compose, const QList<qint64> &unsaved)
 {
     QPointer<KTHomeworkSaveFlow> flow = m_saveFlow;
     m_saveFlow = nullptr;
@@ -264,12 +264,12 @@ void KTHomeworkViewController::handOverSaves(bool compose)
         return;
     // From here on nothing the flow tells reaches this screen or its views.
     flow->disconnect(this);
-    if (!flow->isBusy() && waiting.isEmpty())
+    if (!flow->isBusy() && waiting.isEmpty() && unsaved.isEmpty())
         return; // it goes with the screen
     if (compose)
         cancelWorkIndicatorWindow(); // the flow's upload no longer closes it
     QList<KTHomeworkSaveFlow::Queued> queued;
-    QList<qint64> notSent;
+    QList<qint64> notSent = unsaved;
     for (qint64 serial : waiting) {
         KTWorkSerialButton *button = compose ? buttonOfSerial(serial) : nullptr;
         if (!compose)
@@ -279,11 +279,13 @@ void KTHomeworkViewController::handOverSaves(bool compose)
     }
     // Told over whatever window is current then (the timetable, or the entrance after a
     // sign-out), naming the questions, since their screen is gone.
-    connect(flow, &KTHomeworkSaveFlow::leftUnsaved, flow, [](const QList<qint64> &serials) {
+    connect(flow, &KTHomeworkSaveFlow::leftUnsaved, flow, [compose](const QList<qint64> &serials) {
         QStringList numbers;
         for (qint64 serial : serials)
             numbers.append(QString::number(serial));
-        KTToast::show(KTLocalizedString(QStringLiteral("HOMEWORK_LEFT_NOT_SAVED")).arg(numbers.join(QStringLiteral(", "))));
+        const QString text = compose ? KTLocalizedString(QStringLiteral("HOMEWORK_LEFT_NOT_SAVED"))
+                                     : KTLocalizedString(QStringLiteral("HOMEWORK_SIGNED_OUT_NOT_SAVED"));
+        KTToast::show(text.arg(numbers.join(QStringLiteral(", "))));
     });
     flow->finishAlone(queued, notSent);
 }
@@ -304,7 +306,18 @@ void KTHomeworkViewController::connectSaveFlow()
             displayWorkDoneWindow();
     });
     connect(m_saveFlow, &KTHomeworkSaveFlow::failed, this,
-            [this](qint64, KTHomeworkSaveFlow::Step step, const KTError &error) { saveFailed(step, error); });
+            [this](qint64 serial, KTHomeworkSaveFlow::Step step, const KTError &error) {
+                // Signed out: this screen is going with its window, so one message names every
+                // answer not saved instead of a message per answer about a screen that is gone.
+                // An answer stored before the sign-out is not among them.
+                if (!m_saveFlow->sessionLasts()) {
+                    const bool stored = step == KTHomeworkSaveFlow::Step::Refresh
+                                        || step == KTHomeworkSaveFlow::Step::Status;
+                    handOverSaves(false, stored || serial == 0 ? QList<qint64>{} : QList<qint64>{serial});
+                    return;
+                }
+                saveFailed(step, error);
+            });
     connect(m_saveFlow, &KTHomeworkSaveFlow::storedAnswerKept, this, [](qint64) {
         KTToast::show(KTLocalizedString(QStringLiteral("HOMEWORK_ANSWER_KEPT")));
     });

@@ -365,7 +365,7 @@ void KTHomeworkSaveFlow::end()
 KTNetAPIClient *KTHomeworkSaveFlow::client() const
 {
     // After a sign-out a request would go without a token, and its refusal would sign out again.
-    if (m_sessionLasts && !m_sessionLasts())
+    if (!sessionLasts())
         return nullptr;
     return KTNetAPIClientManager::sharedInstance().defaultClient();
 }

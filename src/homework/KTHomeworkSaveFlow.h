@@ -52,6 +52,7 @@ public:
     // Requests go out only while `lasts` holds (the student's session; unset: always). A save
     // that cannot go on fails at the step it reached.
     void setSessionCheck(std::function<bool()> lasts) { m_sessionLasts = std::move(lasts); }
+    bool sessionLasts() const { return !m_sessionLasts || m_sessionLasts(); }
 
     // Goes on without whoever started it (the screen that is going): the save under way ends,
     // then `waiting` is saved in turn; then the flow deletes itself. The questions whose answer

@@ -107,9 +107,9 @@ private:
     static bool isWaitingToSend(const KTWorkSerialButton *button);
     bool startSaving(KTWorkSerialButton *button);
     void saveNextWaiting();
-    // The flow goes on alone with what was submitted: composed now when `compose`, else the
-    // waiting answers are told as not saved.
-    void handOverSaves(bool compose);
+    // The flow goes on alone with what was submitted: composed now when the student leaves
+    // (`compose`), else (signed out) the waiting answers are told as not saved, after `unsaved`.
+    void handOverSaves(bool compose, const QList<qint64> &unsaved = {});
     void connectSaveFlow();
     void homeworkRefreshed(qint64 serial, const std::shared_ptr<KTHomeworkModel> &homework);
     void saveFailed(KTHomeworkSaveFlow::Step step, const KTError &error);

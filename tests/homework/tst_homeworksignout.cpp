@@ -47,27 +47,36 @@ private slots:
     {
         QTest::addColumn<bool>("leave");
         QTest::addColumn<bool>("byUnauthorized");
+        // The answer on its way (question 1) is stored before the sign-out: its insert goes with
+        // a valid token, and a 401 refuses the homework's fetch afterwards instead.
+        QTest::addColumn<bool>("stored");
         QTest::addColumn<QStringList>("told");
         const QString leftUnsaved = KTLocalizedString(QStringLiteral("HOMEWORK_LEFT_NOT_SAVED"));
-        // The answer on its way is refused with the token; the waiting one is never sent.
-        QTest::newRow("401 after leaving") << true << true << QStringList{leftUnsaved.arg(QStringLiteral("1, 4"))};
-        QTest::newRow("401 on the screen")
-            << false << true << QStringList{KTLocalizedString(QStringLiteral("HOMEWORK_SAVE_FAILED"))};
-        // The answer on its way was sent with a valid token and is saved; the waiting one is not.
-        QTest::newRow("log-out after leaving") << true << false << QStringList{leftUnsaved.arg(QStringLiteral("4"))};
+        const QString signedOut = KTLocalizedString(QStringLiteral("HOMEWORK_SIGNED_OUT_NOT_SAVED"));
+        // The waiting answer (question 4) is never sent. One message names what was not saved;
+        // none says an answer is still on the screen the sign-out took away.
+        QTest::newRow("401 after leaving") << true << true << false << QStringList{leftUnsaved.arg(QStringLiteral("1, 4"))};
+        QTest::newRow("401 on the screen") << false << true << false << QStringList{signedOut.arg(QStringLiteral("1, 4"))};
+        QTest::newRow("401 after leaving, answer stored")
+            << true << true << true << QStringList{leftUnsaved.arg(QStringLiteral("4"))};
+        QTest::newRow("401 on the screen, answer stored")
+            << false << true << true << QStringList{signedOut.arg(QStringLiteral("4"))};
+        QTest::newRow("log-out after leaving") << true << false << true << QStringList{leftUnsaved.arg(QStringLiteral("4"))};
+        QTest::newRow("log-out on the screen") << false << false << true << QStringList{signedOut.arg(QStringLiteral("4"))};
     }
     void signedOutWhileSaving()
     {
         QFETCH(bool, leave);
         QFETCH(bool, byUnauthorized);
+        QFETCH(bool, stored);
         QFETCH(QStringList, told);
         const qint64 w = kWorkNotStarted;
-        f.rest().setResponseHook([byUnauthorized](const fake::HttpRequest &req, fake::HttpResponse &resp) {
-            if (req.path != kAnswerInsertPath)
-                return;
+        const QString refused = !byUnauthorized ? QString() : stored ? kHomeworkDetailPath : kAnswerInsertPath;
+        f.rest().setResponseHook([refused](const fake::HttpRequest &req, fake::HttpResponse &resp) {
             // Past the slide that takes a left screen away.
-            resp.delayMs = 2 * KTBaseNavigationController::kSlideDuration;
-            if (byUnauthorized) {
+            if (req.path == kAnswerInsertPath)
+                resp.delayMs = 2 * KTBaseNavigationController::kSlideDuration;
+            if (req.path == refused) {
                 const fake::HttpResponse refusal = fake::Envelope::unauthorized();
                 resp.status = refusal.status;
                 resp.body = refusal.body;
@@ -112,16 +121,13 @@ private slots:
         QTRY_VERIFY(!flow);
         QTRY_COMPARE(client->pendingRequests(), 0);
         QCOMPARE(f.sent(kAnswerInsertPath).size(), 1);
-        QVERIFY(f.sent(kHomeworkDetailPath).isEmpty());
+        QCOMPARE(f.sent(kHomeworkDetailPath).size(), refused == kHomeworkDetailPath ? 1 : 0);
         QVERIFY(f.sent(kWorkStatusPath).isEmpty());
         QCOMPARE(signOuts, byUnauthorized ? 1 : 0);
         QVERIFY(f.savedAnswer(w, w * 10 + 4).isEmpty());
-        if (!byUnauthorized)
+        if (stored)
             QCOMPARE(f.savedAnswer(w, w * 10 + 1).value(QStringLiteral("optionIds")).toString(), QString::number(w * 100 + 11));
-        const QStringList shown = toasts();
-        QVERIFY(!shown.isEmpty());
-        for (const QString &text : shown)
-            QVERIFY2(told.contains(text), qPrintable(text));
+        QCOMPARE(toasts(), told);
     }
 };
 
