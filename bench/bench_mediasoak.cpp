@@ -1,10 +1,12 @@
 // Memory over a long day of media screens: the client against the demo school (in-process, on
 // loopback), signed in, entering and leaving each media screen again and again: the live-stream
-// audience, the HLS stream, the recording playback and a material's video. Each visit waits for
-// the first picture (or, for the audience, a few seconds in the room), then leaves by the
-// screen's back action and waits until the screen is gone. After each visit it prints the
-// process's resident memory (VmRSS); before each screen's visits, the figure with only the
-// timetable's stand-in shown.
+// audience, the HLS stream, the recording playback, a material's video and audio, and the clip
+// player of a homework question (the checked homework's comprehensive question, whose saved
+// answer holds a clip on the school's file server). Each visit waits for the first picture (for
+// sound, until the clip plays on; for the audience, a few seconds in the room), then leaves by
+// the screen's back action and waits until the screen is gone. After each visit it prints the
+// process's resident memory (VmRSS), and says so when the screen was still not freed; before
+// each screen's visits, the figure with only the timetable's stand-in shown.
 //
 // Beside it, the cost of playing the stream against a bare QMediaPlayer with a QVideoWidget:
 // both play the demo school's live HLS stream in a window of the same size, the bare player
@@ -23,6 +25,7 @@
 #include "FakeSchool.h"
 #include "HlsServer.h"
 #include "Seed.h"
+#include "homework/KTHomeworkViewController.h"
 #include "materials/KTPreviewVideoViewController.h"
 #include "platform/KTCredentialStore.h"
 #include "platform/KTHeap.h"
@@ -30,6 +33,8 @@
 #include "platform/KTReachability.h"
 #include "platform/KTSettings.h"
 #include "platform/KTJsonModel.h"
+#include "question/KTQAudioPlayerView.h"
+#include "question/KTWorkQuestionView.h"
 #include "shell/KTBaseNavigationController.h"
 #include "shell/KTCurrentWindow.h"
 #include "shell/KTMainViewController.h"
@@ -140,6 +145,16 @@ int main(int argc, char *argv[])
     auto lesson = [&](qint64 id) { return KTJsonModel::sharedFromJson<KTLessonModel>(school.lesson(id)->toJson()); };
     const QString materialVideo = school.hls().baseUrl().toString()
                                   + fake::HlsServer::recordingFilePath(fake::seed::kLessonYesterdayMorning, 0);
+    const QString materialAudio = school.upload().file(0, QStringLiteral("listening.wav"))->url.toString();
+    auto material = [](const QString &url) {
+        return [url]() -> KTBaseViewController * {
+            auto *v = KTBaseViewController::create<KTPreviewVideoViewController>();
+            v->setUrl(url);
+            v->setLessonName(QStringLiteral("material"));
+            return v;
+        };
+    };
+    auto homework = [&](qint64 id) { return KTJsonModel::sharedFromJson<KTHomeworkModel>(school.data().homeworkById(id)->record); };
 
     // A bare player beside the screens: the same live stream in a window of the same size. Its
     // first run loads the media framework and is not counted.
@@ -183,18 +198,39 @@ int main(int argc, char *argv[])
         {"replay", [&] { return KTPlayBackViewController::makeScreen(lesson(fake::seed::kLessonFinished)); },
          [](KTBaseViewController *s) { return static_cast<KTWatchViewController *>(s)->isReadyForDisplay(); },
          [](KTBaseViewController *s) { static_cast<KTWatchViewController *>(s)->e__back(); }},
-        {"material video",
-         [&] {
-             auto *v = KTBaseViewController::create<KTPreviewVideoViewController>();
-             v->setUrl(materialVideo);
-             v->setLessonName(QStringLiteral("video"));
-             return v;
-         },
+        {"material video", material(materialVideo),
          [](KTBaseViewController *s) {
              auto *v = static_cast<KTPreviewVideoViewController *>(s);
              return v->playerView() && v->playerView()->hasFrame();
          },
          [](KTBaseViewController *s) { static_cast<KTPreviewVideoViewController *>(s)->e__back(); }},
+        {"material audio", material(materialAudio),
+         [](KTBaseViewController *s) {
+             auto *v = static_cast<KTPreviewVideoViewController *>(s);
+             return v->player() && v->player()->position() > 0;
+         },
+         [](KTBaseViewController *s) { static_cast<KTPreviewVideoViewController *>(s)->e__back(); }},
+        // The comprehensive question (the fifth) is opened, then its first clip is played.
+        {"clip player", [&] { return KTHomeworkViewController::makeScreen(homework(fake::seed::kWorkChecked)); },
+         [](KTBaseViewController *s) {
+             auto *h = static_cast<KTHomeworkViewController *>(s);
+             if (h->arrSerailList().size() < 5)
+                 return false;
+             KTWorkSerialButton *comprehensive = h->arrSerailList().at(4);
+             if (h->btnSelectedSerial() != comprehensive) {
+                 if (h->questionView())
+                     h->loadSerialQuestionView(comprehensive);
+                 return false;
+             }
+             KTWorkQuestionView *page = h->questionView();
+             if (!page || page->arrAudioPlayerView().isEmpty())
+                 return false;
+             KTQAudioPlayerView *clip = page->arrAudioPlayerView().constFirst();
+             if (!clip->bPlay())
+                 clip->playAudio();
+             return clip->audioPlayer() && clip->audioPlayer()->position() > 0;
+         },
+         [](KTBaseViewController *s) { static_cast<KTHomeworkViewController *>(s)->backToListUI(); }},
     };
 
     double playingCost = 0;
@@ -217,8 +253,8 @@ int main(int argc, char *argv[])
             last = residentMiB();
             if (round == 1)
                 first = last;
-            std::printf("  round %2d: %.1f MiB after leaving, %.1f of it anonymous (%.1f while playing%s)\n", round,
-                        last, statusMiB("RssAnon"), playing, shown ? "" : ", no picture");
+            std::printf("  round %2d: %.1f MiB after leaving, %.1f of it anonymous (%.1f while playing%s%s)\n", round,
+                        last, statusMiB("RssAnon"), playing, shown ? "" : ", no picture", guard ? ", screen kept" : "");
             std::fflush(stdout);
         }
         std::printf("  after %d rounds: %.1f MiB, %+.1f%% of the first round, %+.1f MiB over before\n", rounds, last,
