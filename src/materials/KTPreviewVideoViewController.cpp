@@ -5,7 +5,8 @@
 #include "platform/KTPlacement.h"
 #include "shell/KTBundle.h"
 #include "shell/KTButton.h"
-#include "shell/views/KTPlayerTeardown.h"
+
+#include <PlayerTeardown/PlayerTeardown.h>
 
 #include <QAudioOutput>
 #include <QLabel>
@@ -13,7 +14,7 @@
 KTPreviewVideoViewController::~KTPreviewVideoViewController()
 {
     // The player goes before the view that holds its video sink.
-    KTPlayerTeardown::end(m_player);
+    PlayerTeardown::end(m_player);
     KTHeap::giveBackFreed();
 }
 
@@ -47,7 +48,7 @@ void KTPreviewVideoViewController::layoutViews()
 
     m_player = new QMediaPlayer(this);
     m_audio = new QAudioOutput(this);
-    KTPlayerTeardown::track(m_player, [this] {
+    PlayerTeardown::track(m_player, [this] {
         m_player->setAudioOutput(m_audio);
         m_player->setVideoOutput(m_playerView->videoSink());
     });
@@ -66,7 +67,7 @@ void KTPreviewVideoViewController::layoutViews()
         fail();
         return;
     }
-    KTPlayerTeardown::track(m_player, [this, source] { m_player->setSource(source); });
+    PlayerTeardown::track(m_player, [this, source] { m_player->setSource(source); });
     m_player->play();
 }
 
@@ -89,7 +90,7 @@ void KTPreviewVideoViewController::willGoBack()
     // Silent at once while the screen slides out.
     if (m_player) {
         m_player->disconnect(this);
-        KTPlayerTeardown::end(m_player);
+        PlayerTeardown::end(m_player);
     }
 }
 

@@ -5,8 +5,9 @@
 #include "shell/KTBaseNavigationController.h"
 #include "shell/KTButton.h"
 #include "shell/KTImage.h"
-#include "shell/views/KTPlayerTeardown.h"
 #include "shell/views/KTViewStyle.h"
+
+#include <PlayerTeardown/PlayerTeardown.h>
 
 #include <QAudioOutput>
 #include <QLabel>
@@ -23,7 +24,7 @@ void KTWatchViewController::dropPlayer()
     // The player goes before the view that holds its video sink.
     if (m_player) {
         m_player->disconnect(this);
-        KTPlayerTeardown::end(m_player);
+        PlayerTeardown::end(m_player);
     }
     delete m_audio.data();
 }
@@ -90,7 +91,7 @@ void KTWatchViewController::makePlayer(const QUrl &source)
         if (status == QMediaPlayer::InvalidMedia)
             m_playerFailed = true;
     });
-    KTPlayerTeardown::track(m_player, [this, source] {
+    PlayerTeardown::track(m_player, [this, source] {
         m_player->setAudioOutput(m_audio);
         m_player->setVideoOutput(m_playerView->videoSink());
         m_player->setSource(source);

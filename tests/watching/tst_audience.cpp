@@ -1,6 +1,7 @@
 #include "../materials/MaterialsFixture.h"
 #include "../timetable/SchoolFixture.h"
 #include "Seed.h"
+#include "WatchServers.h"
 #include "platform/KTJsonModel.h"
 #include "shell/KTBundle.h"
 #include "watching/KTAudienceViewController.h"
@@ -462,6 +463,37 @@ private slots:
         QTRY_VERIFY(!screen);
         QCOMPARE(m_host.depth(), 1);
         QTRY_VERIFY(m_fixture.school->rooms().members(kRoom).isEmpty());
+    }
+
+    // The stream's playlist refresh is still downloading when the screen lets its player go:
+    // leaving, or opening the stream again after the picture stalled. The player is let go at
+    // once, its download dropped, instead of the window waiting for the download to end.
+    void lettingThePlayerGoDoesNotWaitForAPendingPlaylistRead_data()
+    {
+        QTest::addColumn<bool>("leave");
+        QTest::newRow("leaving the screen") << true;
+        QTest::newRow("opening a stalled stream again") << false;
+    }
+
+    void lettingThePlayerGoDoesNotWaitForAPendingPlaylistRead()
+    {
+        QFETCH(bool, leave);
+        HeldPlaylistServer held(m_fixture.school->hls().media().segments);
+        KTSettings::sharedInstance().zegoStreamUrl = held.url();
+        zs::setBreakTimeout(leave ? 60000 : 250);
+        QPointer<KTAudienceViewController> screen = openSettled();
+        QCOMPARE(zs::streamAddress(kRoom), held.url());
+        QTRY_VERIFY_WITH_TIMEOUT(held.isHolding(), 20000);
+
+        if (leave) {
+            QTest::mouseClick(screen->btnBack(), Qt::LeftButton);
+            QTRY_VERIFY(!zs::isEngineCreated());
+            QTRY_VERIFY(!screen);
+            QCOMPARE(m_host.depth(), 1);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(held.heldWasDropped(), 30000);
+        QVERIFY(!held.heldWasFinished());
+        QCOMPARE(bool(screen), !leave);
     }
 
     void offlineAtAppearanceToasts()

@@ -1,5 +1,7 @@
 #include "ZegoStreamPlayer.h"
 
+#include <PlayerTeardown/PlayerTeardown.h>
+
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QEvent>
@@ -79,7 +81,8 @@ ZegoStreamPlayer::ZegoStreamPlayer(const QString &streamID, const QUrl &address,
 
 ZegoStreamPlayer::~ZegoStreamPlayer()
 {
-    delete m_player;
+    // Not deleted plainly: that would wait for a playlist download still under way.
+    PlayerTeardown::end(m_player);
     delete m_renderer.data();
 }
 
@@ -115,7 +118,8 @@ void ZegoStreamPlayer::open()
 {
     if (m_player) {
         m_player->disconnect(this);
-        m_player->deleteLater();
+        // A stalled stream's player is often still waiting on a playlist download.
+        PlayerTeardown::end(m_player);
     }
     if (m_sink)
         m_sink->deleteLater();
@@ -124,8 +128,6 @@ void ZegoStreamPlayer::open()
     // A player without sound devices may crash; the picture plays on without sound.
     if (!m_audio && !QMediaDevices::audioOutputs().isEmpty())
         m_audio = new QAudioOutput(this);
-    m_player->setAudioOutput(m_audio);
-    m_player->setVideoSink(m_sink);
     // Frames come from the media framework's own thread; the context queues them here.
     connect(m_sink, &QVideoSink::videoFrameChanged, this, [this, sink = m_sink](const QVideoFrame &frame) {
         if (sink == m_sink)
@@ -137,7 +139,11 @@ void ZegoStreamPlayer::open()
         if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
             onFailure();
     });
-    m_player->setSource(m_address);
+    PlayerTeardown::track(m_player, [this] {
+        m_player->setAudioOutput(m_audio);
+        m_player->setVideoSink(m_sink);
+        m_player->setSource(m_address);
+    });
     m_player->play();
     m_sinceProgress.start();
     m_watchdog.start();

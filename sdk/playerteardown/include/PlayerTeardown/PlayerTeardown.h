@@ -12,7 +12,7 @@ class QMediaPlayer;
 // that download is over: a server slow to answer held the window until the download timed out.
 // Shutting the player's pipeline down first cancels the downloads; what Qt does afterwards
 // finds nothing left to wait for.
-namespace KTPlayerTeardown {
+namespace PlayerTeardown {
 
 // Runs `setup` (the calls that give `player` its outputs and its source), noting the media
 // pipeline built for the player meanwhile.
@@ -21,4 +21,4 @@ void track(QMediaPlayer *player, const std::function<void()> &setup);
 // the view holding it may go next.
 void end(QMediaPlayer *player);
 
-} // namespace KTPlayerTeardown
+} // namespace PlayerTeardown

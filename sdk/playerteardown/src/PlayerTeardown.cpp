@@ -1,4 +1,4 @@
-#include "KTPlayerTeardown.h"
+#include <PlayerTeardown/PlayerTeardown.h>
 
 // Before Qt's headers, whose keywords are macros.
 #include <glib-object.h>
@@ -68,7 +68,7 @@ void forget(QMediaPlayer *player)
 
 } // namespace
 
-namespace KTPlayerTeardown {
+namespace PlayerTeardown {
 
 void track(QMediaPlayer *player, const std::function<void()> &setup)
 {
@@ -92,4 +92,4 @@ void end(QMediaPlayer *player)
     delete player;
 }
 
-} // namespace KTPlayerTeardown
+} // namespace PlayerTeardown
