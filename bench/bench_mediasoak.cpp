@@ -5,14 +5,15 @@
 // answer holds a clip on the school's file server). Each visit waits for the first picture (for
 // sound, until the clip plays on; for the audience, a few seconds in the room), then leaves by
 // the screen's back action and waits until the screen is gone. After each visit it prints the
-// process's resident memory (VmRSS), and says so when the screen was still not freed; before
-// each screen's visits, the figure with only the timetable's stand-in shown.
+// process's resident memory (VmRSS), its anonymous part and what the C library's heaps hold in
+// use and keep free, and says so when the screen was still not freed; before each screen's
+// visits, the figure with only the timetable's stand-in shown (the first screen's figure is the
+// signed-in client that never played anything).
 //
-// Beside it, the cost of playing the stream against a bare QMediaPlayer with a QVideoWidget:
-// both play the demo school's live HLS stream in a window of the same size, the bare player
-// first (once to load the media framework, then measured), then the HLS screen's first visit;
-// the resident memory each adds while playing (over the figure before it started) is printed at
-// the end with their ratio.
+// After the screens, the cost of playing the stream against a bare QMediaPlayer with a
+// QVideoWidget: both play the demo school's live HLS stream in a window of the same size, in
+// turn, five times each; the median resident memory each adds while playing (over the figure
+// before it started) is printed with their ratio.
 //
 // The client bounds the C library's heaps at start (see app/main.cpp); so does this program,
 // with HEAPS heaps (0: the C library's default, for comparison).
@@ -20,7 +21,7 @@
 // Run through the run_mediasoak_bench target (bench/mediasoak/run_mediasoak.sh), which gives it
 // its own Xvfb and the test services (keyring, sound server). Never part of the tests.
 //
-//   bench_mediasoak [ROUNDS=20] [HEAPS=2]
+//   bench_mediasoak [ROUNDS=20] [HEAPS=2] [SCREEN ...]    (SCREEN: only these, by name)
 
 #include "FakeSchool.h"
 #include "HlsServer.h"
@@ -62,6 +63,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -69,6 +71,7 @@
 namespace {
 
 const QSize kWindowSize(1200, 800);
+constexpr int kSideBySide = 5;
 
 // A figure of /proc/self/status in MiB: "VmRSS" (all resident memory) or "RssAnon" (the part
 // that is no file: the heaps, without the libraries' pages).
@@ -87,6 +90,17 @@ double statusMiB(const QByteArray &field)
 double residentMiB()
 {
     return statusMiB("VmRSS");
+}
+
+// What the C library's heaps hold for the program, and what they keep free without returning it.
+struct HeapFigures {
+    double inUse;
+    double keptFree;
+};
+HeapFigures heapMiB()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return {double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0), double(m.fordblks) / (1024.0 * 1024.0)};
 }
 
 // Runs the event loop until `done` or `ms` pass; whether it was done.
@@ -184,10 +198,8 @@ int main(int argc, char *argv[])
         return cost;
     };
     std::printf("heaps: %s\n", arenas > 0 ? qPrintable(QString::number(arenas)) : "C library default");
-    std::printf("signed in, timetable: %.1f MiB, %.1f of it anonymous\n", residentMiB(), statusMiB("RssAnon"));
-    barePlayerCost();
-    const double bareCost = barePlayerCost();
-    std::printf("after a bare player played the stream twice: %.1f MiB\n", residentMiB());
+    std::printf("signed in, timetable: %.1f MiB, %.1f of it anonymous, heaps %.1f in use\n", residentMiB(),
+                statusMiB("RssAnon"), heapMiB().inUse);
 
     const QList<MediaScreen> screens{
         {"hls", [&] { return KTHlsViewController::makeScreen(lesson(fake::seed::kLessonRunningOwnHls)); },
@@ -233,37 +245,79 @@ int main(int argc, char *argv[])
          [](KTBaseViewController *s) { static_cast<KTHomeworkViewController *>(s)->backToListUI(); }},
     };
 
-    double playingCost = 0;
+    // One visit: in, until it shows (or a few seconds in the room), out by its back action, until
+    // the screen is gone.
+    struct Visit {
+        double playing;
+        double after;
+        bool shown;
+        bool kept;
+    };
+    auto visit = [&](const MediaScreen &m) {
+        KTBaseViewController *screen = m.make();
+        QPointer<KTBaseViewController> guard(screen);
+        const double before = residentMiB();
+        stack->pushViewController(screen);
+        const bool shown = m.showing ? waitFor([&] { return m.showing(screen); }, 15000) : (waitFor([] { return false; }, 3000), true);
+        const double playing = residentMiB();
+        m.leave(screen);
+        waitFor([&] { return !guard && !stack->isAnimating(); }, 15000);
+        // The client trims its heaps again once a left screen has settled.
+        QTest::qWait(KTHeap::kSettleMs + 300);
+        return Visit{playing - before, residentMiB(), shown, !guard.isNull()};
+    };
+
+    QStringList only;
+    for (int i = 3; i < argc; ++i)
+        only << QString::fromLocal8Bit(argv[i]);
     for (const MediaScreen &m : screens) {
+        if (!only.isEmpty() && !only.contains(QLatin1String(m.name)))
+            continue;
         const double before = residentMiB();
         std::printf("\n%s (before: %.1f MiB)\n", m.name, before);
         double first = 0;
         double last = 0;
         for (int round = 1; round <= rounds; ++round) {
-            KTBaseViewController *screen = m.make();
-            QPointer<KTBaseViewController> guard(screen);
-            stack->pushViewController(screen);
-            const bool shown = m.showing ? waitFor([&] { return m.showing(screen); }, 15000) : (waitFor([] { return false; }, 3000), true);
-            const double playing = residentMiB();
-            if (m.name == QByteArray("hls") && round == 1)
-                playingCost = playing - before;
-            m.leave(screen);
-            waitFor([&] { return !guard && !stack->isAnimating(); }, 15000);
-            QTest::qWait(300);
-            last = residentMiB();
+            const Visit v = visit(m);
+            last = v.after;
             if (round == 1)
                 first = last;
-            std::printf("  round %2d: %.1f MiB after leaving, %.1f of it anonymous (%.1f while playing%s%s)\n", round,
-                        last, statusMiB("RssAnon"), playing, shown ? "" : ", no picture", guard ? ", screen kept" : "");
+            const HeapFigures heap = heapMiB();
+            std::printf("  round %2d: %.1f MiB after leaving, %.1f of it anonymous, heaps %.1f in use and %.1f free "
+                        "(%+.1f while playing%s%s)\n",
+                        round, last, statusMiB("RssAnon"), heap.inUse, heap.keptFree, v.playing,
+                        v.shown ? "" : ", no picture", v.kept ? ", screen kept" : "");
             std::fflush(stdout);
         }
         std::printf("  after %d rounds: %.1f MiB, %+.1f%% of the first round, %+.1f MiB over before\n", rounds, last,
                     first > 0 ? (last / first - 1) * 100 : 0, last - before);
     }
 
-    std::printf("\nplaying the HLS stream (first visit): the screen adds %.1f MiB, a bare QMediaPlayer with a "
+    // Converting frames with the graphics card loads OpenGL for good (a software renderer of about
+    // 60 MiB on a display without one); the screens convert them themselves.
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    const QByteArray mapped = maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+    const bool openGL = mapped.contains("_dri.so") || mapped.contains("libgallium") || mapped.contains("libLLVM");
+    std::printf("\nOpenGL loaded by the screens: %s\n", openGL ? "yes" : "no");
+
+    // Side by side, with the media framework loaded by both: a bare player, then the HLS screen,
+    // several times over; the medians of what each adds while playing.
+    auto median = [](QList<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.isEmpty() ? 0.0 : v.at(v.size() / 2);
+    };
+    barePlayerCost(); // loads what only the bare player uses (its video widget draws with OpenGL)
+    QList<double> bare;
+    QList<double> hls;
+    for (int i = 0; i < kSideBySide; ++i) {
+        bare.append(barePlayerCost());
+        hls.append(visit(screens.constFirst()).playing);
+    }
+    const double bareCost = median(bare);
+    const double hlsCost = median(hls);
+    std::printf("\nplaying the HLS stream (median of %d): the screen adds %.1f MiB, a bare QMediaPlayer with a "
                 "QVideoWidget %.1f MiB: ratio %.2f\n",
-                playingCost, bareCost, bareCost > 0 ? playingCost / bareCost : 0.0);
+                kSideBySide, hlsCost, bareCost, bareCost > 0 ? hlsCost / bareCost : 0.0);
 
     KTCurrentWindow::setCurrentWindowController(nullptr);
     window.reset();

@@ -1,10 +1,24 @@
 #include "KTHeap.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
 namespace KTHeap {
+
+namespace {
+
+void trim()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
 
 void limitArenas()
 {
@@ -15,9 +29,19 @@ void limitArenas()
 
 void giveBackFreed()
 {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
+    trim();
+    // Most of a screen goes after its own destructor: its views, the player's objects deleted
+    // later, the media framework's threads. Once that is over the heaps are trimmed again.
+    static QTimer *later = nullptr;
+    if (!later && QCoreApplication::instance()) {
+        later = new QTimer(QCoreApplication::instance());
+        later->setSingleShot(true);
+        later->setInterval(kSettleMs);
+        QObject::connect(later, &QTimer::timeout, later, trim);
+        QObject::connect(later, &QObject::destroyed, [] { later = nullptr; });
+    }
+    if (later)
+        later->start();
 }
 
 } // namespace KTHeap

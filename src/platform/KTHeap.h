@@ -11,7 +11,11 @@ constexpr int kMaxArenas = 2;
 
 // Bounds the number of heaps (a no-op outside the GNU C library).
 void limitArenas();
-// Hands the free pages of every heap back to the system.
+// Time after the last call to giveBackFreed() when the heaps are trimmed once more.
+constexpr int kSettleMs = 1000;
+
+// Hands the free pages of every heap back to the system, now and again once what goes with a
+// closing screen has gone.
 void giveBackFreed();
 
 } // namespace KTHeap

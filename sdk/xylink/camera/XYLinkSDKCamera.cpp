@@ -2,6 +2,8 @@
 // sound libraries it pulls in are loaded only when a video view first shows the local camera,
 // not at every start of the client.
 
+#include <FrameImage/FrameImage.h>
+
 #include <QCamera>
 #include <QCameraDevice>
 #include <QImage>
@@ -25,7 +27,7 @@ public:
         m_session->setCamera(m_camera);
         m_session->setVideoSink(m_sink);
         connect(m_sink, &QVideoSink::videoFrameChanged, this, [onFrame = std::move(onFrame)](const QVideoFrame &frame) {
-            const QImage image = frame.toImage();
+            const QImage image = FrameImage::toImage(frame);
             if (!image.isNull())
                 onFrame(image);
         });

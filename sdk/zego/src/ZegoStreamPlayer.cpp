@@ -1,5 +1,6 @@
 #include "ZegoStreamPlayer.h"
 
+#include <FrameImage/FrameImage.h>
 #include <PlayerTeardown/PlayerTeardown.h>
 
 #include <QAudioDevice>
@@ -45,7 +46,7 @@ void ZegoVideoRenderer::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), m_background);
     if (!m_frame.isValid())
         return;
-    const QImage image = m_frame.toImage();
+    const QImage image = FrameImage::toImage(m_frame);
     if (image.isNull())
         return;
     QSize size = image.size();

@@ -1,5 +1,7 @@
 #include "KTVideoSurface.h"
 
+#include <FrameImage/FrameImage.h>
+
 #include <QPainter>
 #include <QVideoFrame>
 
@@ -7,7 +9,7 @@ KTVideoSurface::KTVideoSurface(QWidget *parent) : QWidget(parent), m_sink(new QV
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-        m_frame = frame.toImage();
+        m_frame = FrameImage::toImage(frame);
         update();
     });
 }

@@ -1,0 +1,210 @@
+#include <FrameImage/FrameImage.h>
+
+#include <QVideoFrame>
+#include <QVideoFrameFormat>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Fixed-point factors (16 fractional bits) of one YUV-to-RGB matrix and range.
+struct Matrix {
+    int yOffset;
+    int y, rv, gu, gv, bu;
+};
+
+Matrix matrixFor(const QVideoFrameFormat &format)
+{
+    // Kr and Kb of the colour space; pictures that do not say are taken as standard definition.
+    const bool hd = format.colorSpace() == QVideoFrameFormat::ColorSpace_BT709;
+    const double kr = hd ? 0.2126 : 0.299;
+    const double kb = hd ? 0.0722 : 0.114;
+    const double kg = 1.0 - kr - kb;
+    const bool full = format.colorRange() == QVideoFrameFormat::ColorRange_Full;
+    const double ys = full ? 1.0 : 255.0 / 219.0;
+    const double cs = full ? 1.0 : 255.0 / 224.0;
+    auto fixed = [](double v) { return int(std::lround(v * 65536.0)); };
+    return {full ? 0 : 16,
+            fixed(ys),
+            fixed(cs * 2 * (1 - kr)),
+            fixed(cs * 2 * kb * (1 - kb) / kg),
+            fixed(cs * 2 * kr * (1 - kr) / kg),
+            fixed(cs * 2 * (1 - kb))};
+}
+
+inline uchar clampByte(int v)
+{
+    return uchar(std::clamp(v, 0, 255));
+}
+
+inline QRgb rgb(const Matrix &m, int y, int u, int v)
+{
+    const int yy = m.y * (y - m.yOffset) + 32768;
+    u -= 128;
+    v -= 128;
+    return qRgb(clampByte((yy + m.rv * v) >> 16), clampByte((yy - m.gu * u - m.gv * v) >> 16),
+                clampByte((yy + m.bu * u) >> 16));
+}
+
+// Whether a plane holds `rows` rows of `rowBytes` bytes: a frame whose planes are shorter than its
+// size says is not read past its end.
+bool holds(const QVideoFrame &f, int plane, qint64 rowBytes, qint64 rows)
+{
+    const qint64 stride = f.bytesPerLine(plane);
+    return f.bits(plane) && stride >= rowBytes && f.mappedBytes(plane) >= stride * (rows - 1) + rowBytes;
+}
+
+// Where the chroma samples of a pixel lie: the planes (U and V, or the one interleaved plane),
+// the step between horizontal neighbours and the rows of luma sharing one chroma row.
+struct Chroma {
+    int uPlane;
+    int uOffset;
+    int vPlane;
+    int vOffset;
+    int step;    // bytes between horizontally neighbouring chroma samples
+    int rowsPer; // luma rows per chroma row
+};
+
+QImage convertPlanar(const QVideoFrame &f, const Chroma &c, const Matrix &m)
+{
+    const int w = f.width();
+    const int h = f.height();
+    const int chromaRowBytes = ((w + 1) / 2 - 1) * c.step + 1;
+    // An odd last luma row may have no chroma row of its own (Qt's own frames round down): it
+    // takes the last there is.
+    auto chromaRows = [&](int plane) { return f.bytesPerLine(plane) > 0 ? f.mappedBytes(plane) / f.bytesPerLine(plane) : 0; };
+    const int rows = std::min(chromaRows(c.uPlane), chromaRows(c.vPlane));
+    if (!holds(f, 0, w, h) || rows < std::max(1, h / c.rowsPer) || !holds(f, c.uPlane, chromaRowBytes + c.uOffset, rows)
+        || !holds(f, c.vPlane, chromaRowBytes + c.vOffset, rows))
+        return {};
+    QImage image(w, h, QImage::Format_RGB32);
+    const uchar *yPlane = f.bits(0);
+    const int yStride = f.bytesPerLine(0);
+    for (int row = 0; row < h; ++row) {
+        const uchar *y = yPlane + row * yStride;
+        const int chromaRow = std::min(row / c.rowsPer, rows - 1);
+        const uchar *u = f.bits(c.uPlane) + c.uOffset + chromaRow * f.bytesPerLine(c.uPlane);
+        const uchar *v = f.bits(c.vPlane) + c.vOffset + chromaRow * f.bytesPerLine(c.vPlane);
+        auto *out = reinterpret_cast<QRgb *>(image.scanLine(row));
+        for (int x = 0; x < w; ++x) {
+            const int ci = (x >> 1) * c.step;
+            out[x] = rgb(m, y[x], u[ci], v[ci]);
+        }
+    }
+    return image;
+}
+
+// Packed 4:2:2: two pixels in four bytes, at the given offsets of Y0, U, Y1 and V.
+QImage convertPacked(const QVideoFrame &f, int y0, int u, int y1, int v, const Matrix &m)
+{
+    const int w = f.width();
+    const int h = f.height();
+    if (!holds(f, 0, qint64(w + 1) / 2 * 4, h))
+        return {};
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int row = 0; row < h; ++row) {
+        const uchar *in = f.bits(0) + row * f.bytesPerLine(0);
+        auto *out = reinterpret_cast<QRgb *>(image.scanLine(row));
+        for (int x = 0; x < w; x += 2, in += 4) {
+            out[x] = rgb(m, in[y0], in[u], in[v]);
+            if (x + 1 < w)
+                out[x + 1] = rgb(m, in[y1], in[u], in[v]);
+        }
+    }
+    return image;
+}
+
+QImage convertGray(const QVideoFrame &f, int bytesPerPixel, const Matrix &m)
+{
+    const int w = f.width();
+    const int h = f.height();
+    if (!holds(f, 0, qint64(w) * bytesPerPixel, h))
+        return {};
+    QImage image(w, h, QImage::Format_RGB32);
+    // The high byte of a 16-bit sample (little-endian) is its top eight bits.
+    const int high = bytesPerPixel - 1;
+    for (int row = 0; row < h; ++row) {
+        const uchar *in = f.bits(0) + row * f.bytesPerLine(0);
+        auto *out = reinterpret_cast<QRgb *>(image.scanLine(row));
+        for (int x = 0; x < w; ++x)
+            out[x] = rgb(m, in[x * bytesPerPixel + high], 128, 128);
+    }
+    return image;
+}
+
+// The frame, mapped for reading; null when it is not one of the formats done here.
+QImage convertMapped(const QVideoFrame &f)
+{
+    const QVideoFrameFormat format = f.surfaceFormat();
+    const Matrix m = matrixFor(format);
+    const int sharedRows = 2; // 4:2:0 shares a chroma row between two luma rows
+    switch (f.pixelFormat()) {
+    case QVideoFrameFormat::Format_YUV420P:
+        return convertPlanar(f, {1, 0, 2, 0, 1, sharedRows}, m);
+    case QVideoFrameFormat::Format_YV12:
+        return convertPlanar(f, {2, 0, 1, 0, 1, sharedRows}, m);
+    case QVideoFrameFormat::Format_YUV422P:
+        return convertPlanar(f, {1, 0, 2, 0, 1, 1}, m);
+    case QVideoFrameFormat::Format_NV12:
+        return convertPlanar(f, {1, 0, 1, 1, 2, sharedRows}, m);
+    case QVideoFrameFormat::Format_NV21:
+        return convertPlanar(f, {1, 1, 1, 0, 2, sharedRows}, m);
+    case QVideoFrameFormat::Format_YUYV:
+        return convertPacked(f, 0, 1, 2, 3, m);
+    case QVideoFrameFormat::Format_UYVY:
+        return convertPacked(f, 1, 0, 3, 2, m);
+    case QVideoFrameFormat::Format_Y8:
+        return convertGray(f, 1, m);
+    case QVideoFrameFormat::Format_Y16:
+        return convertGray(f, 2, m);
+    default:
+        break;
+    }
+    const QImage::Format rgbFormat = QVideoFrameFormat::imageFormatFromPixelFormat(f.pixelFormat());
+    if (rgbFormat == QImage::Format_Invalid)
+        return {};
+    const int bytesPerPixel = QImage::toPixelFormat(rgbFormat).bitsPerPixel() / 8;
+    if (!holds(f, 0, qint64(f.width()) * bytesPerPixel, f.height()))
+        return {};
+    // A deep copy: the mapped bytes belong to the frame.
+    return QImage(f.bits(0), f.width(), f.height(), f.bytesPerLine(0), rgbFormat).copy();
+}
+
+bool convertedHere(const QVideoFrame &frame)
+{
+    switch (frame.pixelFormat()) {
+    case QVideoFrameFormat::Format_YUV420P:
+    case QVideoFrameFormat::Format_YV12:
+    case QVideoFrameFormat::Format_YUV422P:
+    case QVideoFrameFormat::Format_NV12:
+    case QVideoFrameFormat::Format_NV21:
+    case QVideoFrameFormat::Format_YUYV:
+    case QVideoFrameFormat::Format_UYVY:
+    case QVideoFrameFormat::Format_Y8:
+    case QVideoFrameFormat::Format_Y16:
+        return true;
+    default:
+        return QVideoFrameFormat::imageFormatFromPixelFormat(frame.pixelFormat()) != QImage::Format_Invalid;
+    }
+}
+
+} // namespace
+
+namespace FrameImage {
+
+QImage toImage(const QVideoFrame &frame)
+{
+    if (!frame.isValid() || frame.width() <= 0 || frame.height() <= 0)
+        return {};
+    if (!convertedHere(frame))
+        return frame.toImage();
+    QVideoFrame mapped = frame;
+    if (!mapped.map(QVideoFrame::ReadOnly))
+        return {};
+    QImage image = convertMapped(mapped);
+    mapped.unmap();
+    return image;
+}
+
+} // namespace FrameImage
