@@ -27,6 +27,7 @@
 #include "HlsServer.h"
 #include "Seed.h"
 #include "homework/KTHomeworkViewController.h"
+#include "homework/KTWorkSheet.h"
 #include "materials/KTPreviewVideoViewController.h"
 #include "platform/KTCredentialStore.h"
 #include "platform/KTHeap.h"
@@ -222,10 +223,16 @@ int main(int argc, char *argv[])
              return v->player() && v->player()->position() > 0;
          },
          [](KTBaseViewController *s) { static_cast<KTPreviewVideoViewController *>(s)->e__back(); }},
-        // The comprehensive question (the fifth) is opened, then its first clip is played.
+        // The result sheet the checked homework opens with is closed, as a student must before
+        // reaching anything under it; the comprehensive question (the fifth) is opened, then its
+        // first clip is played.
         {"clip player", [&] { return KTHomeworkViewController::makeScreen(homework(fake::seed::kWorkChecked)); },
          [](KTBaseViewController *s) {
              auto *h = static_cast<KTHomeworkViewController *>(s);
+             if (KTBaseViewController *window = KTCurrentWindow::contentViewController()) {
+                 for (KTWorkSheet *sheet : window->findChildren<KTWorkSheet *>(Qt::FindDirectChildrenOnly))
+                     sheet->dismiss();
+             }
              if (h->arrSerailList().size() < 5)
                  return false;
              KTWorkSerialButton *comprehensive = h->arrSerailList().at(4);

@@ -38,13 +38,27 @@ inline uchar clampByte(int v)
     return uchar(std::clamp(v, 0, 255));
 }
 
-inline QRgb rgb(const Matrix &m, int y, int u, int v)
+// The chroma terms of one sample, shared by the two pixels of a pair.
+struct ChromaTerms {
+    int r, g, b;
+};
+
+inline ChromaTerms terms(const Matrix &m, int u, int v)
 {
-    const int yy = m.y * (y - m.yOffset) + 32768;
     u -= 128;
     v -= 128;
-    return qRgb(clampByte((yy + m.rv * v) >> 16), clampByte((yy - m.gu * u - m.gv * v) >> 16),
-                clampByte((yy + m.bu * u) >> 16));
+    return {m.rv * v, -m.gu * u - m.gv * v, m.bu * u};
+}
+
+inline QRgb rgb(const Matrix &m, int y, const ChromaTerms &t)
+{
+    const int yy = m.y * (y - m.yOffset) + 32768;
+    return qRgb(clampByte((yy + t.r) >> 16), clampByte((yy + t.g) >> 16), clampByte((yy + t.b) >> 16));
+}
+
+inline QRgb rgb(const Matrix &m, int y, int u, int v)
+{
+    return rgb(m, y, terms(m, u, v));
 }
 
 // Whether a plane holds `rows` rows of `rowBytes` bytes: a frame whose planes are shorter than its
@@ -87,9 +101,12 @@ QImage convertPlanar(const QVideoFrame &f, const Chroma &c, const Matrix &m)
         const uchar *u = f.bits(c.uPlane) + c.uOffset + chromaRow * f.bytesPerLine(c.uPlane);
         const uchar *v = f.bits(c.vPlane) + c.vOffset + chromaRow * f.bytesPerLine(c.vPlane);
         auto *out = reinterpret_cast<QRgb *>(image.scanLine(row));
-        for (int x = 0; x < w; ++x) {
+        for (int x = 0; x < w; x += 2) {
             const int ci = (x >> 1) * c.step;
-            out[x] = rgb(m, y[x], u[ci], v[ci]);
+            const ChromaTerms t = terms(m, u[ci], v[ci]);
+            out[x] = rgb(m, y[x], t);
+            if (x + 1 < w)
+                out[x + 1] = rgb(m, y[x + 1], t);
         }
     }
     return image;
@@ -107,9 +124,10 @@ QImage convertPacked(const QVideoFrame &f, int y0, int u, int y1, int v, const M
         const uchar *in = f.bits(0) + row * f.bytesPerLine(0);
         auto *out = reinterpret_cast<QRgb *>(image.scanLine(row));
         for (int x = 0; x < w; x += 2, in += 4) {
-            out[x] = rgb(m, in[y0], in[u], in[v]);
+            const ChromaTerms t = terms(m, in[u], in[v]);
+            out[x] = rgb(m, in[y0], t);
             if (x + 1 < w)
-                out[x + 1] = rgb(m, in[y1], in[u], in[v]);
+                out[x + 1] = rgb(m, in[y1], t);
         }
     }
     return image;
