@@ -29,9 +29,8 @@ void limitArenas()
 
 void giveBackFreed()
 {
-    trim();
     // Most of a screen goes after its own destructor: its views, the player's objects deleted
-    // later, the media framework's threads. Once that is over the heaps are trimmed again.
+    // later, the media framework's threads. The heaps are trimmed once that is over.
     static QTimer *later = nullptr;
     if (!later && QCoreApplication::instance()) {
         later = new QTimer(QCoreApplication::instance());
@@ -42,6 +41,8 @@ void giveBackFreed()
     }
     if (later)
         later->start();
+    else
+        trim();
 }
 
 } // namespace KTHeap

@@ -11,11 +11,11 @@ constexpr int kMaxArenas = 2;
 
 // Bounds the number of heaps (a no-op outside the GNU C library).
 void limitArenas();
-// Time after the last call to giveBackFreed() when the heaps are trimmed once more.
+// Time after the last call to giveBackFreed() when the heaps are trimmed.
 constexpr int kSettleMs = 1000;
 
-// Hands the free pages of every heap back to the system, now and again once what goes with a
-// closing screen has gone.
+// Hands the free pages of every heap back to the system once what goes with a closing screen
+// has gone.
 void giveBackFreed();
 
 } // namespace KTHeap

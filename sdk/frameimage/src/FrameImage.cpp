@@ -151,59 +151,45 @@ QImage convertGray(const QVideoFrame &f, int bytesPerPixel, const Matrix &m)
     return image;
 }
 
-// The frame, mapped for reading; null when it is not one of the formats done here.
-QImage convertMapped(const QVideoFrame &f)
+// An RGB frame in its own layout; a deep copy, since the mapped bytes belong to the frame.
+QImage copyRgb(const QVideoFrame &f, const Matrix &)
 {
-    const QVideoFrameFormat format = f.surfaceFormat();
-    const Matrix m = matrixFor(format);
-    const int sharedRows = 2; // 4:2:0 shares a chroma row between two luma rows
-    switch (f.pixelFormat()) {
-    case QVideoFrameFormat::Format_YUV420P:
-        return convertPlanar(f, {1, 0, 2, 0, 1, sharedRows}, m);
-    case QVideoFrameFormat::Format_YV12:
-        return convertPlanar(f, {2, 0, 1, 0, 1, sharedRows}, m);
-    case QVideoFrameFormat::Format_YUV422P:
-        return convertPlanar(f, {1, 0, 2, 0, 1, 1}, m);
-    case QVideoFrameFormat::Format_NV12:
-        return convertPlanar(f, {1, 0, 1, 1, 2, sharedRows}, m);
-    case QVideoFrameFormat::Format_NV21:
-        return convertPlanar(f, {1, 1, 1, 0, 2, sharedRows}, m);
-    case QVideoFrameFormat::Format_YUYV:
-        return convertPacked(f, 0, 1, 2, 3, m);
-    case QVideoFrameFormat::Format_UYVY:
-        return convertPacked(f, 1, 0, 3, 2, m);
-    case QVideoFrameFormat::Format_Y8:
-        return convertGray(f, 1, m);
-    case QVideoFrameFormat::Format_Y16:
-        return convertGray(f, 2, m);
-    default:
-        break;
-    }
-    const QImage::Format rgbFormat = QVideoFrameFormat::imageFormatFromPixelFormat(f.pixelFormat());
-    if (rgbFormat == QImage::Format_Invalid)
-        return {};
-    const int bytesPerPixel = QImage::toPixelFormat(rgbFormat).bitsPerPixel() / 8;
+    const QImage::Format format = QVideoFrameFormat::imageFormatFromPixelFormat(f.pixelFormat());
+    const int bytesPerPixel = QImage::toPixelFormat(format).bitsPerPixel() / 8;
     if (!holds(f, 0, qint64(f.width()) * bytesPerPixel, f.height()))
         return {};
-    // A deep copy: the mapped bytes belong to the frame.
-    return QImage(f.bits(0), f.width(), f.height(), f.bytesPerLine(0), rgbFormat).copy();
+    return QImage(f.bits(0), f.width(), f.height(), f.bytesPerLine(0), format).copy();
 }
 
-bool convertedHere(const QVideoFrame &frame)
+// Converts a frame mapped for reading; null when it cannot be read.
+using Converter = QImage (*)(const QVideoFrame &mapped, const Matrix &m);
+
+// The converter of a pixel format; none for the formats left to Qt.
+Converter converterFor(QVideoFrameFormat::PixelFormat format)
 {
-    switch (frame.pixelFormat()) {
-    case QVideoFrameFormat::Format_YUV420P:
-    case QVideoFrameFormat::Format_YV12:
-    case QVideoFrameFormat::Format_YUV422P:
-    case QVideoFrameFormat::Format_NV12:
-    case QVideoFrameFormat::Format_NV21:
-    case QVideoFrameFormat::Format_YUYV:
-    case QVideoFrameFormat::Format_UYVY:
-    case QVideoFrameFormat::Format_Y8:
-    case QVideoFrameFormat::Format_Y16:
-        return true;
+    constexpr int sharedRows = 2; // 4:2:0 shares a chroma row between two luma rows
+    using F = QVideoFrameFormat;
+    switch (format) {
+    case F::Format_YUV420P:
+        return [](const QVideoFrame &f, const Matrix &m) { return convertPlanar(f, {1, 0, 2, 0, 1, sharedRows}, m); };
+    case F::Format_YV12:
+        return [](const QVideoFrame &f, const Matrix &m) { return convertPlanar(f, {2, 0, 1, 0, 1, sharedRows}, m); };
+    case F::Format_YUV422P:
+        return [](const QVideoFrame &f, const Matrix &m) { return convertPlanar(f, {1, 0, 2, 0, 1, 1}, m); };
+    case F::Format_NV12:
+        return [](const QVideoFrame &f, const Matrix &m) { return convertPlanar(f, {1, 0, 1, 1, 2, sharedRows}, m); };
+    case F::Format_NV21:
+        return [](const QVideoFrame &f, const Matrix &m) { return convertPlanar(f, {1, 1, 1, 0, 2, sharedRows}, m); };
+    case F::Format_YUYV:
+        return [](const QVideoFrame &f, const Matrix &m) { return convertPacked(f, 0, 1, 2, 3, m); };
+    case F::Format_UYVY:
+        return [](const QVideoFrame &f, const Matrix &m) { return convertPacked(f, 1, 0, 3, 2, m); };
+    case F::Format_Y8:
+        return [](const QVideoFrame &f, const Matrix &m) { return convertGray(f, 1, m); };
+    case F::Format_Y16:
+        return [](const QVideoFrame &f, const Matrix &m) { return convertGray(f, 2, m); };
     default:
-        return QVideoFrameFormat::imageFormatFromPixelFormat(frame.pixelFormat()) != QImage::Format_Invalid;
+        return F::imageFormatFromPixelFormat(format) != QImage::Format_Invalid ? copyRgb : nullptr;
     }
 }
 
@@ -215,12 +201,13 @@ QImage toImage(const QVideoFrame &frame)
 {
     if (!frame.isValid() || frame.width() <= 0 || frame.height() <= 0)
         return {};
-    if (!convertedHere(frame))
+    const Converter convert = converterFor(frame.pixelFormat());
+    if (!convert)
         return frame.toImage();
     QVideoFrame mapped = frame;
     if (!mapped.map(QVideoFrame::ReadOnly))
         return {};
-    QImage image = convertMapped(mapped);
+    QImage image = convert(mapped, matrixFor(mapped.surfaceFormat()));
     mapped.unmap();
     return image;
 }

@@ -30,6 +30,7 @@ ZegoVideoRenderer::ZegoVideoRenderer(const ZegoCanvas &canvas)
 void ZegoVideoRenderer::setFrame(const QVideoFrame &frame)
 {
     m_frame = frame;
+    m_image = QImage();
     update();
 }
 
@@ -44,12 +45,12 @@ void ZegoVideoRenderer::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), m_background);
-    if (!m_frame.isValid())
+    // Converted once, however often the view is painted.
+    if (m_image.isNull() && m_frame.isValid())
+        m_image = FrameImage::toImage(m_frame);
+    if (m_image.isNull())
         return;
-    const QImage image = FrameImage::toImage(m_frame);
-    if (image.isNull())
-        return;
-    QSize size = image.size();
+    QSize size = m_image.size();
     switch (m_viewMode) {
     case ZegoViewModeAspectFit:
         size.scale(this->size(), Qt::KeepAspectRatio);
@@ -63,7 +64,7 @@ void ZegoVideoRenderer::paintEvent(QPaintEvent *)
     }
     const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, image);
+    painter.drawImage(target, m_image);
 }
 
 ZegoStreamPlayer::ZegoStreamPlayer(const QString &streamID, const QUrl &address, int breakTimeoutMs,

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <QImage>
 #include <QVideoFrame>
 #include <QWidget>
 
@@ -30,6 +31,7 @@ protected:
 
 private:
     QVideoFrame m_frame;
+    QImage m_image; // the frame's picture, made at its first paint
     ZegoViewMode m_viewMode;
     QColor m_background;
 };
