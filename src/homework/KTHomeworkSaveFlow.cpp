@@ -2,6 +2,7 @@
 
 #include "KTHomeworkAnswer.h"
 #include "platform/KTJsonValue.h"
+#include "question/KTRecordViewController.h"
 #include "shell/KTNetAPIClientManager.h"
 #include "shell/KTUserModel.h"
 
@@ -39,6 +40,12 @@ QVariantMap fileEntry(const QString &path, const QString &type, const QString &n
 } // namespace
 
 KTHomeworkSaveFlow::KTHomeworkSaveFlow(QObject *parent) : QObject(parent) {}
+
+KTHomeworkSaveFlow::~KTHomeworkSaveFlow()
+{
+    for (const QString &path : std::as_const(m_heldRecordings))
+        KTRecordViewController::letGoRecording(path);
+}
 
 QVariantMap KTHomeworkSaveFlow::answerBody(const KTComposedAnswer &answer)
 {
@@ -377,6 +384,18 @@ void KTHomeworkSaveFlow::finishAlone(const QList<Queued> &waiting, const QList<q
     setParent(QCoreApplication::instance());
     m_queue += waiting;
     m_unsaved += notSent;
+    // The questions whose answers hold these recordings go with the screen; the files must
+    // stay until their answers have gone.
+    QStringList recordings = m_busy ? m_newAudios : QStringList();
+    for (const Queued &q : waiting) {
+        for (const QUrl &audio : q.answer.audios) {
+            if (audio.isLocalFile())
+                recordings.append(audio.toLocalFile());
+        }
+    }
+    for (const QString &path : std::as_const(recordings))
+        KTRecordViewController::holdRecording(path);
+    m_heldRecordings += recordings;
     saveQueued();
 }
 

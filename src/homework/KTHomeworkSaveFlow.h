@@ -48,6 +48,7 @@ public:
     };
 
     explicit KTHomeworkSaveFlow(QObject *parent = nullptr);
+    ~KTHomeworkSaveFlow() override;
 
     // Requests go out only while `lasts` holds (the student's session; unset: always). A save
     // that cannot go on fails at the step it reached.
@@ -144,4 +145,5 @@ private:
     QList<Queued> m_queue;
     std::shared_ptr<KTHomeworkModel> m_latestHomework;
     QList<qint64> m_unsaved;
+    QStringList m_heldRecordings; // recordings of answers still to go once the screen is gone
 };

@@ -14,11 +14,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLabel>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTime>
 
@@ -85,11 +87,37 @@ QString KTRecordViewController::recordingsFolder()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/AudioRecord");
 }
 
+namespace {
+QHash<QString, int> g_recordingHolds; // by absolute path
+QSet<QString> g_discardedWhileHeld;
+} // namespace
+
 void KTRecordViewController::discardRecording(const QString &path)
 {
     const QFileInfo file(path);
-    if (!path.isEmpty() && file.absoluteDir() == QDir(recordingsFolder()))
+    if (path.isEmpty() || file.absoluteDir() != QDir(recordingsFolder()))
+        return;
+    if (g_recordingHolds.contains(file.absoluteFilePath()))
+        g_discardedWhileHeld.insert(file.absoluteFilePath());
+    else
         QFile::remove(file.absoluteFilePath());
+}
+
+void KTRecordViewController::holdRecording(const QString &path)
+{
+    if (!path.isEmpty())
+        ++g_recordingHolds[QFileInfo(path).absoluteFilePath()];
+}
+
+void KTRecordViewController::letGoRecording(const QString &path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    auto hold = g_recordingHolds.find(absolute);
+    if (path.isEmpty() || hold == g_recordingHolds.end() || --hold.value() > 0)
+        return;
+    g_recordingHolds.erase(hold);
+    if (g_discardedWhileHeld.remove(absolute))
+        QFile::remove(absolute);
 }
 
 QString KTRecordViewController::cachePath()

@@ -9,6 +9,7 @@
 #include "question/KTQAnswerContainerView.h"
 #include "question/KTQAnswerTextFileld.h"
 #include "question/KTQAttachedView.h"
+#include "question/KTRecordViewController.h"
 #include "question/KTWorkQuestionView.h"
 #include "shell/KTBundle.h"
 #include "shell/KTLanguageManager.h"
@@ -638,6 +639,45 @@ private slots:
         QCOMPARE(SchoolFixture::body(f.sent(kWorkStatusPath).first()).value(QStringLiteral("status")).toInteger(), 0);
         QVERIFY(m_host.toasts().isEmpty());
         QCOMPARE(m_host.depth(), 1);
+    }
+
+    // A recording in the answer waiting its turn stays on disk until it has been sent, though its
+    // question goes with the screen; then it leaves the data folder.
+    void leavingKeepsTheRecordingOfTheWaitingAnswer()
+    {
+        const qint64 w = kWorkNotStarted;
+        f.rest().setResponseHook([](const fake::HttpRequest &req, fake::HttpResponse &resp) {
+            if (req.path == kAnswerInsertPath)
+                resp.delayMs = kPastTheSlideMs;
+        });
+        QVERIFY(QDir().mkpath(KTRecordViewController::recordingsFolder()));
+        const QString recording = HomeworkFixture::writeFile(KTRecordViewController::recordingsFolder(),
+                                                             QStringLiteral("record-leaving.wav"), "RIFFleaving");
+        QVERIFY(!recording.isEmpty());
+        KTHomeworkViewController *screen = openAndWait(w);
+        QPointer<KTHomeworkViewController> guard(screen);
+        KTWorkSerialButton *first = screen->arrSerailList().at(0);
+        screen->loadSerialQuestionView(first);
+        first->setArrOpitionsId({QString::number(w * 100 + 11)});
+        screen->updateBtnSubmitStatus(first->arrOpitionsId());
+        QTest::mouseClick(screen->btnSubmit(), Qt::LeftButton);
+        screen->loadSerialQuestionView(screen->arrSerailList().at(4));
+        screen->questionView()->saveReord(recording);
+        QVERIFY(screen->btnSubmit()->isEnabled());
+        QTest::mouseClick(screen->btnSubmit(), Qt::LeftButton);
+        QPointer<KTHomeworkSaveFlow> flow = screen->saveFlow();
+        QVERIFY(flow && flow->isBusy());
+        QTest::mouseClick(screen->btnBack(), Qt::LeftButton);
+        QTRY_VERIFY(!guard);
+        QVERIFY(QFile::exists(recording));
+        QTRY_VERIFY(!flow);
+        QCOMPARE(f.sent(kAnswerInsertPath).size(), 2);
+        QCOMPARE(f.school->upload().uploads().size(), 1);
+        const QJsonArray files = f.savedAnswer(w, w * 10 + 5).value(QStringLiteral("attachFileList")).toArray();
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(files.first().toObject().value(QStringLiteral("type")).toString(), QStringLiteral("audio"));
+        QVERIFY(m_host.toasts().isEmpty());
+        QVERIFY(!QFile::exists(recording));
     }
 
     // An answer that cannot be saved once the screen is gone is named in one message.
