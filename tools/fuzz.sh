@@ -30,9 +30,14 @@ for t in "${targets[@]}"; do
     -runs=$(((runs + workers - 1) / workers)) -timeout=1 -malloc_limit_mb=100 \
     -artifact_prefix="$root/build-fuzz/findings/$t-" \
     "$root/build-fuzz/corpus/$t" "$root/tests/fuzz/corpus/$t" >/dev/null 2>&1) || true
-  done_runs=$(grep -ho '^Done [0-9]* runs' "build-fuzz/logs/$t"/fuzz-*.log | awk '{n += $2} END {print n + 0}')
+  # A run that crashed writes no "Done" line.
+  done_runs=$({ grep -ho '^Done [0-9]* runs' "build-fuzz/logs/$t"/fuzz-*.log || true; } | awk '{n += $2} END {print n + 0}')
   echo "$t: $done_runs executions"
-  if grep -lq 'ERROR\|SUMMARY' "build-fuzz/logs/$t"/fuzz-*.log; then
+  if ! compgen -G "build-fuzz/logs/$t/fuzz-*.log" >/dev/null; then
+    echo "$t: the fuzzer did not run" >&2
+    exit 1
+  fi
+  if grep -lqs 'ERROR\|SUMMARY' "build-fuzz/logs/$t"/fuzz-*.log; then
     echo "$t: a fault was found; see build-fuzz/logs/$t and build-fuzz/findings" >&2
     exit 1
   fi

@@ -40,25 +40,6 @@ void KTMeetingViewController::showCaptureAlert(const QString &key, bool cameraPa
 {
     if (m_captureAlert)
         return;
-    if (QWidget *window = view()->window()) {
-        window->raise();
-        window->activateWindow();
-    }
-    auto *alert = new QMessageBox(QMessageBox::Information, KTLocalizedString(QStringLiteral("TIPS")),
-                                  KTLocalizedString(QStringLiteral("TIPS")), QMessageBox::NoButton, view()->window());
-    alert->setInformativeText(KTLocalizedString(key));
-    alert->setWindowModality(Qt::ApplicationModal);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    QAbstractButton *open = alert->addButton(KTLocalizedString(QStringLiteral("TO_OPEN")), QMessageBox::AcceptRole);
-    alert->addButton(KTLocalizedString(QStringLiteral("TO_CANCEL")), QMessageBox::RejectRole);
-    connect(alert, &QMessageBox::buttonClicked, this, [open, cameraPane](QAbstractButton *button) {
-        if (button != open)
-            return;
-        if (cameraPane)
-            KTCaptureSettings::open(KTCaptureAccess::Pane::Camera, QStringLiteral("CAMERA_SETTINGS_TIP"));
-        else
-            KTCaptureSettings::open(KTCaptureAccess::Pane::Microphone, QStringLiteral("MICROPHONE_SETTINGS_TIP"));
-    });
-    m_captureAlert = alert;
-    alert->open();
+    m_captureAlert = KTCaptureSettings::ask(view()->window(), key,
+                                            cameraPane ? KTCaptureAccess::Pane::Camera : KTCaptureAccess::Pane::Microphone);
 }

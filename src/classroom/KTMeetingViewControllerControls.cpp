@@ -14,9 +14,32 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
+
+// Closing the full-screen video window (Alt+F4) brings the video back to its place instead of
+// hiding it; the window is still handling the close, so that happens on the next turn.
+class FullScreenCloseGuard : public QObject {
+public:
+    explicit FullScreenCloseGuard(KTMeetingViewController *screen) : QObject(screen), m_screen(screen)
+    {
+        setObjectName(QStringLiteral("fullScreenCloseGuard"));
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Close || !m_screen->isFullScreenMode())
+            return false;
+        event->ignore();
+        QTimer::singleShot(0, m_screen, [screen = m_screen] { screen->leaveFullScreen(); });
+        return true;
+    }
+
+private:
+    KTMeetingViewController *m_screen;
+};
 
 QJsonObject signalOpt(const QString &event, QJsonObject req)
 {
@@ -205,6 +228,8 @@ void KTMeetingViewController::e__fullScreen(QObject *)
     } else if (QWidget *video = m_mainVideoContainerView) {
         if (m_titleContainerView)
             m_titleContainerView->hide();
+        if (!findChild<QObject *>(QStringLiteral("fullScreenCloseGuard"), Qt::FindDirectChildrenOnly))
+            video->installEventFilter(new FullScreenCloseGuard(this));
         video->setWindowFlags(Qt::Window);
         video->winId();
         if (QWindow *window = video->windowHandle())

@@ -347,12 +347,12 @@ void KTDetectViewController::rowFinished(Row row, bool passed)
 
 void KTDetectViewController::openMicrophonePermissionsSetting()
 {
-    KTCaptureSettings::open(KTCaptureAccess::Pane::Microphone, QStringLiteral("MICROPHONE_SETTINGS_TIP"));
+    KTCaptureSettings::open(KTCaptureAccess::Pane::Microphone);
 }
 
 void KTDetectViewController::openCameraPermissionsSetting()
 {
-    KTCaptureSettings::open(KTCaptureAccess::Pane::Camera, QStringLiteral("CAMERA_SETTINGS_TIP"));
+    KTCaptureSettings::open(KTCaptureAccess::Pane::Camera);
 }
 
 void KTDetectViewController::e__back()

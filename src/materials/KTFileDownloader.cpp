@@ -66,8 +66,10 @@ QString KTFileDownloader::plainFileName(const QString &name, int reservedBytes)
         }
     }
     // No hidden files, no "." or "..".
-    while (!clean.isEmpty() && (clean.front() == QLatin1Char('.') || clean.front().isSpace()))
-        clean.remove(0, 1);
+    qsizetype start = 0;
+    while (start < clean.size() && (clean.at(start) == QLatin1Char('.') || clean.at(start).isSpace()))
+        ++start;
+    clean.remove(0, start);
     clean = clean.trimmed();
     return KTFileName::fit(clean, kMaxNameBytes - std::clamp(reservedBytes, 0, kMaxNameBytes / 2));
 }

@@ -57,11 +57,7 @@ public:
         else
             recordingNotKept(path);
     }
-    void closeRecord() override
-    {
-        if (KTWorkQuestionView *page = KTWorkQuestionView::currentPageFor(m_button))
-            page->closeRecord();
-    }
+    void closeRecord() override {}
 
 private:
     QPointer<KTWorkSerialButton> m_button;
@@ -192,20 +188,7 @@ void KTWorkQuestionView::displayRecordAudioView()
 
 void KTWorkQuestionView::showMicrophoneAlert()
 {
-    QWidget *owner = window();
-    owner->raise();
-    owner->activateWindow();
-    auto *alert = new QMessageBox(QMessageBox::Information, KTLocalizedString(QStringLiteral("TIPS")),
-                                  KTLocalizedString(QStringLiteral("TIPS")), QMessageBox::NoButton, owner);
-    alert->setInformativeText(KTLocalizedString(QStringLiteral("AUDIO_AUTHORIZE_INFO")));
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    QAbstractButton *open = alert->addButton(KTLocalizedString(QStringLiteral("TO_OPEN")), QMessageBox::AcceptRole);
-    alert->addButton(KTLocalizedString(QStringLiteral("TO_CANCEL")), QMessageBox::RejectRole);
-    connect(alert, &QMessageBox::buttonClicked, alert, [open](QAbstractButton *button) {
-        if (button == open)
-            KTCaptureSettings::open(KTCaptureAccess::Pane::Microphone, QStringLiteral("MICROPHONE_SETTINGS_TIP"));
-    });
-    alert->open();
+    KTCaptureSettings::ask(window(), QStringLiteral("AUDIO_AUTHORIZE_INFO"), KTCaptureAccess::Pane::Microphone);
 }
 
 void KTWorkQuestionView::saveReord(const QString &path)

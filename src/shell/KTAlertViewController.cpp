@@ -8,6 +8,7 @@
 #include "platform/KTFade.h"
 #include "platform/KTOverlay.h"
 #include "platform/KTPlacement.h"
+#include "shell/views/KTLabel.h"
 #include "shell/views/KTViewStyle.h"
 
 #include <QLabel>
@@ -77,7 +78,7 @@ QWidget *KTAlertViewController::containerView()
 QLabel *KTAlertViewController::titleTextField()
 {
     if (!m_titleTextField) {
-        m_titleTextField = new QLabel(QStringLiteral("退出"));
+        m_titleTextField = new KTLabel(QStringLiteral("退出"));
         m_titleTextField->setFont(systemFont(15, true));
         KTViewStyle::setTextColor(m_titleTextField, kTextColor);
         m_titleTextField->setAlignment(Qt::AlignCenter);
@@ -88,7 +89,7 @@ QLabel *KTAlertViewController::titleTextField()
 QLabel *KTAlertViewController::subTitleTextField()
 {
     if (!m_subTitleTextField) {
-        m_subTitleTextField = new QLabel;
+        m_subTitleTextField = new KTLabel;
         m_subTitleTextField->setFont(systemFont(13, false));
         KTViewStyle::setTextColor(m_subTitleTextField, kTextColor);
         m_subTitleTextField->setWordWrap(true);

@@ -70,9 +70,11 @@ QString KTUpdateDownload::targetFileName(const QUrl &url)
         clean.append(c);
     }
     // No hidden files, nothing that reads as an option, no trailing dots or spaces.
-    while (!clean.isEmpty() && (clean.front() == QLatin1Char('.') || clean.front() == QLatin1Char('-')
-                                || clean.front().isSpace()))
-        clean.remove(0, 1);
+    qsizetype start = 0;
+    while (start < clean.size()
+           && (clean.at(start) == QLatin1Char('.') || clean.at(start) == QLatin1Char('-') || clean.at(start).isSpace()))
+        ++start;
+    clean.remove(0, start);
     while (!clean.isEmpty() && (clean.back() == QLatin1Char('.') || clean.back().isSpace()))
         clean.chop(1);
     clean = KTFileName::fit(clean, kMaxNameBytes);

@@ -220,6 +220,7 @@ private slots:
         QTest::newRow("another key") << "key" << true;
         QTest::newRow("the button again") << "button" << false;
         QTest::newRow("hand raising for one student") << "handup" << false;
+        QTest::newRow("closed by the window manager") << "close" << false;
     }
     void fullScreenAndEsc()
     {
@@ -245,9 +246,13 @@ private slots:
             QTest::keyClick(video, Qt::Key_A);
         else if (action == QLatin1String("button"))
             classroom->fullScreenButton()->click();
+        else if (action == QLatin1String("close"))
+            video->close();
         else
             classroom->signalSocketRecivedData(json("{'event':'HANDUP','data':{'playerid':'9100002','instruct':10001}}"));
-        QTEST(classroom->isFullScreenMode(), "fullScreen");
+        QFETCH(bool, fullScreen);
+        QTRY_COMPARE(classroom->isFullScreenMode(), fullScreen);
+        QVERIFY(!video->isHidden());
         QCOMPARE(classroom->titleContainerView()->isHidden(), classroom->isFullScreenMode());
         QCOMPARE(classroom->fullScreenButton()->imageName(),
                  classroom->isFullScreenMode() ? QStringLiteral("icon_unfullscreen_normal")
