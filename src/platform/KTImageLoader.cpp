@@ -3,6 +3,7 @@
 #include "KTNetworkGateway.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QLabel>
 #include <QNetworkReply>
 #include <QStandardPaths>
@@ -73,8 +74,8 @@ void KTImageLoader::loadImage(const QUrl &url, QObject *context, Completion comp
         notify(waiter, QPixmap());
         return;
     }
-    if (const QPixmap *cached = m_memory.object(url)) {
-        notify(waiter, *cached);
+    if (const Loaded *cached = m_memory.object(url)) {
+        notify(waiter, cached->pixmap);
         return;
     }
     const QString scheme = url.scheme().toLower();
@@ -99,14 +100,24 @@ void KTImageLoader::loadImage(const QUrl &url, QObject *context, Completion comp
     connect(reply, &QNetworkReply::finished, this, [this, url, reply] { finish(url, reply); });
 }
 
+QByteArray KTImageLoader::digestOf(const QUrl &url) const
+{
+    const Loaded *cached = m_memory.object(url);
+    return cached ? cached->digest : QByteArray();
+}
+
 void KTImageLoader::finish(const QUrl &url, QNetworkReply *reply)
 {
     reply->deleteLater();
     QPixmap pixmap;
-    if (KTNetworkGateway::succeeded(reply))
-        pixmap.loadFromData(reply->readAll());
+    QByteArray bytes;
+    if (KTNetworkGateway::succeeded(reply)) {
+        bytes = reply->readAll();
+        pixmap.loadFromData(bytes);
+    }
     if (!pixmap.isNull())
-        m_memory.insert(url, new QPixmap(pixmap), costOf(pixmap));
+        m_memory.insert(url, new Loaded{pixmap, QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)},
+                        costOf(pixmap));
     const QList<Waiter> waiters = m_pending.take(url);
     for (const Waiter &waiter : waiters)
         notify(waiter, pixmap);

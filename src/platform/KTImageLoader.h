@@ -31,6 +31,9 @@ public:
     // one that is fetched.
     // Nothing runs when `context` is given and destroyed first.
     void loadImage(const QUrl &url, QObject *context, Completion completion);
+    // The SHA-256 of the bytes the picture at `url` was made from, while it is kept in memory
+    // (as it is when a completion runs); empty otherwise.
+    QByteArray digestOf(const QUrl &url) const;
 
     int timeout() const { return m_timeoutMs; }
     void setTimeout(int ms) { m_timeoutMs = ms; }
@@ -48,7 +51,11 @@ private:
     void finish(const QUrl &url, QNetworkReply *reply);
     static void notify(const Waiter &waiter, const QPixmap &pixmap);
 
-    QCache<QUrl, QPixmap> m_memory;
+    struct Loaded {
+        QPixmap pixmap;
+        QByteArray digest;
+    };
+    QCache<QUrl, Loaded> m_memory;
     QHash<QUrl, QList<Waiter>> m_pending;
     int m_timeoutMs = 30000;
 };

@@ -39,6 +39,10 @@ KTQImageView::KTQImageView(const QUrl &url, QWidget *parent) : KTQClickableView(
             m_data = fileDigest(m_url);
     } else if (m_url.isValid() && !m_url.isEmpty()) {
         KTImageLoader::sharedInstance().loadImage(m_url, this, [this](const QPixmap &pixmap) {
+            if (pixmap.isNull())
+                return;
+            // The digest of the bytes fetched, which equals that of the file they were uploaded from.
+            m_data = KTImageLoader::sharedInstance().digestOf(m_url);
             setPicture(reduced(pixmap.toImage()));
         });
     }

@@ -24,9 +24,9 @@ public:
     QUrl url() const { return m_url; }
     // The picture as shown, at most as large as needed to cover kKeptSide square.
     QImage image() const { return m_image; }
-    // A digest of the picture's file, which tells a picture already shown under another name:
-    // empty until a local picture has been read (a web picture has none), and empty data
-    // equals nothing.
+    // A digest of the picture's file (for a web picture, of the bytes fetched), which tells a
+    // picture already shown under another name: empty until the picture has been read, and
+    // empty data equals nothing.
     QByteArray data() const { return m_data; }
     // Whether both hold the same picture file.
     bool sameData(const KTQImageView *other) const;

@@ -1,7 +1,9 @@
 #include "FileDialogAnswer.h"
 #include "../platform/CaptureMachine.h"
+#include "HttpServer.h"
 #include "HvTest.h"
 #include "QuestionFixture.h"
+#include "platform/KTImageLoader.h"
 #include "platform/KTNotificationCenter.h"
 #include "question/KTQAnswerContainerView.h"
 #include "question/KTQAnswerTextFileld.h"
@@ -289,6 +291,36 @@ private slots:
         QCOMPARE(posted.size(), 1);
         QCOMPARE(posted.constFirst().value(QStringLiteral("url")).toString(), red.toString());
         QCOMPARE(posted.constFirst().value(QStringLiteral("type")).toInt(), 0);
+    }
+
+    // A web picture is told apart by the bytes fetched: the same picture picked from a file is
+    // the same, fetched or taken from memory; until it has arrived it equals nothing.
+    void webThumbnailMatchesItsFile()
+    {
+        const QUrl local = picture(QStringLiteral("w1.png"), qRgb(0, 120, 0));
+        QFile file(local.toLocalFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        fake::HttpServer server;
+        QVERIFY(server.listen());
+        server.route("GET", "/w.png", [bytes](const fake::HttpRequest &) {
+            fake::HttpResponse r;
+            r.body = bytes;
+            r.headers = {{"Content-Type", "image/png"}};
+            return r;
+        });
+        const QUrl web(server.baseUrl().toString() + QStringLiteral("/w.png"));
+        KTImageLoader::sharedInstance().clearMemoryCache();
+        KTQImageView fetched(web);
+        KTQImageView picked(local);
+        QVERIFY(!picked.sameData(&fetched));
+        QSignalSpy loaded(&fetched, &KTQImageView::imageLoaded);
+        QVERIFY(loaded.wait());
+        QVERIFY(picked.sameData(&fetched));
+        KTQImageView again(web);
+        QVERIFY(again.sameData(&picked));
+        KTQImageView other(picture(QStringLiteral("w2.png"), qRgb(0, 0, 120)));
+        QVERIFY(!other.sameData(&fetched));
     }
 
     // A thumbnail keeps its picture only as large as a thumbnail needs, and tells pictures
