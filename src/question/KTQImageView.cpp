@@ -35,8 +35,6 @@ KTQImageView::KTQImageView(const QUrl &url, QWidget *parent) : KTQClickableView(
 {
     if (m_url.isLocalFile()) {
         setPicture(readReduced(m_url.toLocalFile()));
-        if (!m_image.isNull())
-            m_data = fileDigest(m_url);
     } else if (m_url.isValid() && !m_url.isEmpty()) {
         KTImageLoader::sharedInstance().loadImage(m_url, this, [this](const QPixmap &pixmap) {
             if (pixmap.isNull())
@@ -61,9 +59,18 @@ QByteArray KTQImageView::fileDigest(const QUrl &url)
     return hash.result();
 }
 
+QByteArray KTQImageView::data() const
+{
+    if (!m_fileDigested && m_url.isLocalFile() && !m_image.isNull()) {
+        m_fileDigested = true;
+        m_data = fileDigest(m_url);
+    }
+    return m_data;
+}
+
 bool KTQImageView::sameData(const KTQImageView *other) const
 {
-    return other && !m_data.isEmpty() && m_data == other->m_data;
+    return other && !data().isEmpty() && data() == other->data();
 }
 
 void KTQImageView::setCornerRadius(qreal radius)

@@ -27,7 +27,9 @@ public:
     // A digest of the picture's file (for a web picture, of the bytes fetched), which tells a
     // picture already shown under another name: empty until the picture has been read, and
     // empty data equals nothing.
-    QByteArray data() const { return m_data; }
+    // A local file is read for it when first asked (pages are built far more often than
+    // pictures are compared).
+    QByteArray data() const;
     // Whether both hold the same picture file.
     bool sameData(const KTQImageView *other) const;
     // The digest that `data` holds for a local file, without reading the picture; empty when
@@ -54,7 +56,8 @@ private:
 
     QUrl m_url;
     QImage m_image;
-    QByteArray m_data;
+    mutable QByteArray m_data;
+    mutable bool m_fileDigested = false;
     bool m_bNextNewline = false;
     qreal m_cornerRadius = 0;
 };
