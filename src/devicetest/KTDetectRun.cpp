@@ -8,28 +8,6 @@
 #include <QTcpSocket>
 #include <memory>
 
-namespace {
-
-KTDetectRun::Scheduler &schedulerOverride()
-{
-    static KTDetectRun::Scheduler scheduler;
-    return scheduler;
-}
-
-} // namespace
-
-KTDetectRun::Scheduler KTDetectRun::scheduler()
-{
-    if (schedulerOverride())
-        return schedulerOverride();
-    return [](int ms, QObject *context, std::function<void()> fn) { KTDispatch::after(ms, context, std::move(fn)); };
-}
-
-void KTDetectRun::setSchedulerForTesting(Scheduler scheduler)
-{
-    schedulerOverride() = std::move(scheduler);
-}
-
 KTDetectRun::KTDetectRun(QObject *parent) : QObject(parent)
 {
 }
@@ -46,9 +24,8 @@ bool KTDetectRun::start()
     m_outcomes.fill(std::nullopt);
     emit runStarted();
     const quint64 generation = m_generation;
-    const Scheduler schedule = scheduler();
     for (int row = 0; row < kRowCount; ++row) {
-        schedule(kStepMs * (row + 1), this, [this, generation, row] {
+        KTDispatch::afterOnClock(kStepMs * (row + 1), this, [this, generation, row] {
             if (generation == m_generation)
                 tick(row);
         });

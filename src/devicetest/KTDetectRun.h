@@ -18,13 +18,6 @@ public:
     static constexpr int kRowCount = 4;
     static constexpr int kStepMs = 500;
 
-    // Where the run's delays come from: the event loop's clock in the program, a clock that
-    // tests move by hand. Runs `fn` after `ms`, unless `context` is gone by then.
-    using Scheduler = std::function<void(int ms, QObject *context, std::function<void()> fn)>;
-    static Scheduler scheduler();
-    // An empty scheduler restores the event loop's.
-    static void setSchedulerForTesting(Scheduler scheduler);
-
     explicit KTDetectRun(QObject *parent = nullptr);
 
     // Starts a run unless one is going on; false then.

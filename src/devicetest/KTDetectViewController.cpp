@@ -1,6 +1,7 @@
 #include "KTDetectViewController.h"
 
 #include "KTSpinnerView.h"
+#include "platform/KTDispatch.h"
 #include "platform/KTPlacement.h"
 #include "shell/KTBaseNavigationController.h"
 #include "shell/KTBundle.h"
@@ -189,7 +190,7 @@ void KTDetectViewController::layoutViews()
     buildRows(m_subContainerView);
 
     // The first run, unless the screen is gone by then.
-    KTDetectRun::scheduler()(kFirstRunDelayMs, this, [this] { retestDetect(); });
+    KTDispatch::afterOnClock(kFirstRunDelayMs, this, [this] { retestDetect(); });
 }
 
 void KTDetectViewController::buildRows(QWidget *panel)

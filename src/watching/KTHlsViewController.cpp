@@ -1,6 +1,7 @@
 #include "KTHlsViewController.h"
 
 #include "KTWatchAddress.h"
+#include "platform/KTDispatch.h"
 #include "platform/KTNetworkGateway.h"
 #include "platform/KTPlacement.h"
 #include "platform/KTReachability.h"
@@ -19,21 +20,6 @@ KTBaseViewController *KTHlsViewController::makeScreen(const std::shared_ptr<KTLe
     auto *screen = KTBaseViewController::create<KTHlsViewController>();
     screen->setLessonModel(lesson);
     return screen;
-}
-
-namespace {
-
-KTHlsViewController::Scheduler &schedulerOverride()
-{
-    static KTHlsViewController::Scheduler scheduler;
-    return scheduler;
-}
-
-} // namespace
-
-void KTHlsViewController::setSchedulerForTesting(Scheduler scheduler)
-{
-    schedulerOverride() = std::move(scheduler);
 }
 
 KTHlsViewController::KTHlsViewController()
@@ -61,10 +47,7 @@ void KTHlsViewController::scheduleCheck()
         scheduleCheck();
         refreshStatus();
     };
-    if (schedulerOverride())
-        schedulerOverride()(kCheckIntervalMs, this, std::move(beat));
-    else
-        QTimer::singleShot(kCheckIntervalMs, this, std::move(beat));
+    KTDispatch::afterOnClock(kCheckIntervalMs, this, std::move(beat));
 }
 
 QUrl KTHlsViewController::playlistUrl() const

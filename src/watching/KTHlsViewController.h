@@ -23,11 +23,6 @@ public:
     static constexpr int kCheckIntervalMs = 5000;
     static constexpr int kCheckTimeoutMs = 4000;
 
-    // Where the checks get their beat: `fn` runs after `ms` unless `context` is gone by then.
-    using Scheduler = std::function<void(int ms, QObject *context, std::function<void()> fn)>;
-    // Tests set a clock they move by hand; an empty scheduler restores the event loop's timers.
-    static void setSchedulerForTesting(Scheduler scheduler);
-
     static KTBaseViewController *makeScreen(const std::shared_ptr<KTLessonModel> &lesson);
 
     // The playlist checked and played: the lesson's own "hls", else its default playlist.

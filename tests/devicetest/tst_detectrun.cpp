@@ -209,7 +209,7 @@ private slots:
         if (!pactl.isEmpty())
             QVERIFY(tools.install(QStringLiteral("pactl"), pactl));
         KTSpeakerCheck::setTimeoutForTesting(300);
-        ManualStepClock clock;
+        ManualClock clock;
         KTDetectRun run;
         QSignalSpy finished(&run, &KTDetectRun::rowFinished);
         QSignalSpy ended(&run, &KTDetectRun::runFinished);
@@ -230,7 +230,7 @@ private slots:
         QVERIFY(tools.installPactl("Volume: front-left: 65536 / 100%% / 0.00 dB\\n", "Mute: no\\n"));
         std::function<void(Status)> microphoneAnswer;
         holdMicrophone(&microphoneAnswer);
-        ManualStepClock clock;
+        ManualClock clock;
         KTDetectRun run;
         QSignalSpy started(&run, &KTDetectRun::rowStarted);
         QSignalSpy finished(&run, &KTDetectRun::rowFinished);
@@ -270,7 +270,7 @@ private slots:
     {
         std::function<void(Status)> microphoneAnswer;
         holdMicrophone(&microphoneAnswer);
-        ManualStepClock clock;
+        ManualClock clock;
         KTDetectRun run;
         QSignalSpy finished(&run, &KTDetectRun::rowFinished);
         QVERIFY(run.start());

@@ -39,7 +39,7 @@ class TestDetectScreen : public QObject {
     }
 
     // Opens the screen and lets its first run end; none when either fails.
-    KTDetectViewController *openAndRun(ManualStepClock &clock)
+    KTDetectViewController *openAndRun(ManualClock &clock)
     {
         KTDetectViewController *screen = open();
         if (!screen)
@@ -101,7 +101,7 @@ private slots:
     {
         FakeSoundTools tools;
         QVERIFY(tools.installPactl("Volume: front-left: 65536 / 100%% / 0.00 dB\\n", "Mute: yes\\n"));
-        ManualStepClock clock;
+        ManualClock clock;
         KTDetectViewController *screen = open();
         QVERIFY(screen);
         QSignalSpy started(screen->detectRun(), &KTDetectRun::runStarted);
@@ -189,7 +189,7 @@ private slots:
         machine.offerMicrophones(microphones);
         machine.install();
         FakeSoundTools tools;
-        ManualStepClock clock;
+        ManualClock clock;
         KTDetectViewController *screen = openAndRun(clock);
         QVERIFY(screen);
         const std::pair<Row, bool> rows[] = {{Row::Microphone, microphonePasses}, {Row::Camera, cameraPasses}};
@@ -204,7 +204,7 @@ private slots:
     void repairWithoutDesktopPages()
     {
         FakeSoundTools tools;
-        ManualStepClock clock;
+        ManualClock clock;
         KTDetectViewController *screen = openAndRun(clock);
         QVERIFY(screen);
         QVERIFY(screen->repairCameraBtn()->isVisible());
@@ -218,7 +218,7 @@ private slots:
 
     void leavingBeforeTheFirstRun()
     {
-        ManualStepClock clock;
+        ManualClock clock;
         QPointer<KTDetectViewController> screen = open();
         QVERIFY(screen);
         QTest::mouseClick(screen->backButton(), Qt::LeftButton);
@@ -249,7 +249,7 @@ private slots:
         QFETCH(QString, button);
         FakeSoundTools tools;
         m_holdMicrophone = true;
-        ManualStepClock clock;
+        ManualClock clock;
         QPointer<KTDetectViewController> screen = open();
         QVERIFY(screen);
         QPointer<KTDetectRun> run = screen->detectRun();

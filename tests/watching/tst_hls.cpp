@@ -1,5 +1,6 @@
 #include "../materials/MaterialsFixture.h"
 #include "../timetable/SchoolFixture.h"
+#include "ManualClock.h"
 #include "Seed.h"
 #include "WatchServers.h"
 #include "platform/KTJsonModel.h"
@@ -8,43 +9,8 @@
 #include "watching/KTHlsViewController.h"
 
 #include <QSignalSpy>
-#include <map>
 
 using namespace fake::seed;
-
-namespace {
-
-// The checks' clock, moved by hand: what falls due runs on advance(), in order of time.
-class ManualCheckClock {
-public:
-    ManualCheckClock()
-    {
-        KTHlsViewController::setSchedulerForTesting([this](int ms, QObject *context, std::function<void()> fn) {
-            m_pending.emplace(m_now + ms, std::make_pair(QPointer<QObject>(context), std::move(fn)));
-        });
-    }
-    ~ManualCheckClock() { KTHlsViewController::setSchedulerForTesting({}); }
-
-    void advance(qint64 ms)
-    {
-        const qint64 until = m_now + ms;
-        // Kept in order of time (and of scheduling among equals); a beat may schedule the next.
-        while (!m_pending.empty() && m_pending.begin()->first <= until) {
-            auto [due, pending] = *m_pending.begin();
-            m_pending.erase(m_pending.begin());
-            m_now = due;
-            if (pending.first)
-                pending.second();
-        }
-        m_now = until;
-    }
-
-private:
-    std::multimap<qint64, std::pair<QPointer<QObject>, std::function<void()>>> m_pending;
-    qint64 m_now = 0;
-};
-
-} // namespace
 
 // The HLS screen against the demo school's streaming server. Tests pace the checks themselves:
 // the checks' clock moves only when a test moves it, and each check is asked for and waited for.
@@ -53,7 +19,7 @@ class TestHls : public QObject {
 
     SchoolFixture m_fixture;
     MainWindowHost m_host;
-    ManualCheckClock m_clock;
+    ManualClock m_clock;
 
     std::shared_ptr<KTLessonModel> lesson(qint64 id, const QString &hls)
     {
