@@ -97,12 +97,7 @@ void KTFileDownloader::start()
         failLater({false, {}, Failure::NotRemote, 0, QStringLiteral("not an http(s) address")});
         return;
     }
-    // The temporary name is the target's with a dot before and a unique tail after it, cut so
-    // that a target of the longest name still gets one.
-    const QFileInfo target(m_targetPath);
-    const QString tail = QStringLiteral(".XXXXXX.part");
-    const QString stem = KTFileName::fit(target.fileName(), kMaxNameBytes - 1 - int(tail.size()));
-    m_temp = std::make_unique<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.") + stem + tail);
+    m_temp = std::make_unique<QTemporaryFile>(KTFileName::temporaryBeside(m_targetPath));
     // A file opened without a name it can be given is of no use: it could never become the target.
     if (!m_temp->open() || m_temp->fileName().isEmpty()) {
         failLater({false, {}, Failure::BadTarget, 0, m_temp->errorString()});

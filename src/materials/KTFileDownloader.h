@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/KTFileName.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -46,7 +48,7 @@ public:
     static bool isRemote(const QUrl &url);
 
     // The longest file name most file systems take, in bytes of UTF-8.
-    static constexpr int kMaxNameBytes = 255;
+    static constexpr int kMaxNameBytes = KTFileName::kMaxBytes;
 
     // A name that stays a single entry inside a folder: the last path component of `name` (either
     // separator), without control characters and leading dots or spaces, short enough that

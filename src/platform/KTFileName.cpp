@@ -1,5 +1,7 @@
 #include "KTFileName.h"
 
+#include <QFileInfo>
+
 namespace KTFileName {
 
 QString fit(const QString &name, int maxBytes)
@@ -24,6 +26,14 @@ QString fit(const QString &name, int maxBytes)
         end += pair ? 2 : 1;
     }
     return stem.left(end) + suffix;
+}
+
+QString temporaryBeside(const QString &targetPath)
+{
+    const QFileInfo target(targetPath);
+    const QString tail = QStringLiteral(".XXXXXX.part");
+    return target.absolutePath() + QStringLiteral("/.") + fit(target.fileName(), kMaxBytes - 1 - int(tail.size()))
+        + tail;
 }
 
 } // namespace KTFileName

@@ -9,4 +9,12 @@ namespace KTFileName {
 // one), keeping an extension of up to 15 characters; unchanged when it fits.
 QString fit(const QString &name, int maxBytes);
 
+// The longest name most file systems take, in bytes of UTF-8.
+constexpr int kMaxBytes = 255;
+
+// The template of a temporary file beside `targetPath` (for QTemporaryFile): the target's
+// name with a dot before and a unique tail after it, cut so that a target of the longest name
+// still gets one.
+QString temporaryBeside(const QString &targetPath);
+
 } // namespace KTFileName

@@ -22,7 +22,7 @@ int &stallTimeoutMs()
     return ms;
 }
 
-// Longest name most file systems take, in UTF-8 bytes, with room for the temporary suffix.
+// Package names are cut to this many bytes of UTF-8.
 constexpr int kMaxNameBytes = 200;
 
 } // namespace
@@ -97,7 +97,7 @@ void KTUpdateDownload::start()
         KTDispatch::async(this, [this] { fail(Failure::Transfer); });
         return;
     }
-    m_temporary = new QTemporaryFile(QDir(m_folder).filePath(QStringLiteral(".%1.XXXXXX.part").arg(m_fileName)), this);
+    m_temporary = new QTemporaryFile(KTFileName::temporaryBeside(targetPath()), this);
     if (!m_temporary->open()) {
         KTDispatch::async(this, [this] { fail(Failure::Transfer); });
         return;
