@@ -61,6 +61,14 @@ void toastFailure(const QString &message)
     KTToast::show(message.isEmpty() ? KTLocalizedString(QStringLiteral("NETWORK_ABNORMAL")) : message);
 }
 
+// The student has begun to sign in: the start-up no longer restores the stored user over the
+// form with a token the keyring hands over late.
+void noteSignInBegun()
+{
+    if (AppDelegate *app = AppDelegate::sharedInstance())
+        app->signInBegun();
+}
+
 // The window onto the two forms. Only the tab switch scrolls it: moving the focus (a form
 // hidden while it held the focus hands it on) must not scroll it the way a scroll area does.
 class KTFormScrollArea : public QScrollArea {
@@ -401,11 +409,13 @@ void KTLoginViewController::applyTabRule()
 
 void KTLoginViewController::textFieldDidChange()
 {
+    noteSignInBegun();
     applyTabRule();
 }
 
 void KTLoginViewController::textField(KTSecureTextField *, const QString &)
 {
+    noteSignInBegun();
     // The password rule looks at the password form only, whatever tab is current.
     setLoginButtonEnabled(!accountTextField()->text().isEmpty() && !passwordTextField()->stringValue().isEmpty());
 }
@@ -449,6 +459,7 @@ void KTLoginViewController::showFormOf(long index)
 
 void KTLoginViewController::switchView(KTLoginSwitchView *, long index)
 {
+    noteSignInBegun();
     showFormOf(index);
     applyTabRule();
 }
@@ -473,6 +484,7 @@ void KTLoginViewController::e__passwordSwitch(QPushButton *sender)
 
 void KTLoginViewController::p__normalLogin()
 {
+    noteSignInBegun();
     const QString account = accountTextField()->text();
     m_signInFlow->signIn(QVariantMap{{QStringLiteral("account"), account},
                        {QStringLiteral("password"), passwordTextField()->stringValue()}},
@@ -481,6 +493,7 @@ void KTLoginViewController::p__normalLogin()
 
 void KTLoginViewController::p__captchaLogin()
 {
+    noteSignInBegun();
     // The account remembered after a captcha sign-in is the mobile number it used.
     const QString mobile = mobileTextField()->text();
     m_signInFlow->signIn(QVariantMap{{QStringLiteral("account"), mobile}, {QStringLiteral("captcha"), captchaTextFeild()->text()}},
@@ -489,6 +502,7 @@ void KTLoginViewController::p__captchaLogin()
 
 void KTLoginViewController::e__sendCaptcha(QPushButton *sender)
 {
+    noteSignInBegun();
     const QString typed = mobileTextField()->text();
     if (typed.isEmpty()) {
         KTToast::show(QStringLiteral("手机号不能为空"));

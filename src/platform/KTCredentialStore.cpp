@@ -48,6 +48,7 @@ void KTCredentialStore::setBackend(std::unique_ptr<KTCredentialBackend> backend)
     m_unavailable = false;
     m_unavailablePosted = false;
     m_unreadable = false;
+    m_timedOutSerial = 0;
     m_readTimer.stop();
     if (m_reading) {
         // The old backend's answer is dropped; whoever waits for it asks the new one.
@@ -66,15 +67,34 @@ void KTCredentialStore::loadToken()
     QPointer<KTCredentialStore> self(this);
     m_readTimer.start(m_readTimeoutMs);
     m_backend->read(itemName, [self, generation, serial](const KTCredentialBackend::ReadResult &result) {
-        if (self && self->m_generation == generation && self->m_readSerial == serial && self->m_reading)
+        if (!self || self->m_generation != generation || self->m_readSerial != serial)
+            return;
+        if (self->m_reading)
             self->finishRead(result);
+        else if (self->m_timedOutSerial == serial)
+            self->finishLateRead(result);
     });
 }
 
 void KTCredentialStore::readTimedOut()
 {
-    if (m_reading)
-        finishRead({KTCredentialBackend::Status::Failed, {}});
+    if (!m_reading)
+        return;
+    m_timedOutSerial = m_readSerial;
+    finishRead({KTCredentialBackend::Status::Failed, {}});
+}
+
+void KTCredentialStore::finishLateRead(const KTCredentialBackend::ReadResult &result)
+{
+    m_timedOutSerial = 0;
+    // A token set or removed meanwhile is newer than what the keyring held.
+    if (!m_unreadable || m_token)
+        return;
+    if (result.status != KTCredentialBackend::Status::Ok && result.status != KTCredentialBackend::Status::NotFound)
+        return; // still locked, or the unlock declined: nothing new
+    m_token = result.value;
+    m_unreadable = false;
+    emit tokenReadLate();
 }
 
 void KTCredentialStore::finishRead(const KTCredentialBackend::ReadResult &result)

@@ -22,8 +22,10 @@ inline const QString kNotification_credentialStoreUnavailable =
 // to answer, and the window must not freeze meanwhile): loadToken() starts the read and
 // whenTokenLoaded() waits for it. A keyring that is there but does not hand the token over
 // (locked, its unlock declined, or no answer within readTimeout()) leaves the token unknown
-// rather than absent: isTokenUnreadable() tells the two apart. Writes go out asynchronously
-// but strictly in the order they were asked for, and token() sees the latest value at once.
+// rather than absent: isTokenUnreadable() tells the two apart. An answer that comes after
+// readTimeout() (an unlock prompt answered late) still counts while nothing has been written
+// since: tokenReadLate() announces it. Writes go out asynchronously but strictly in the order
+// they were asked for, and token() sees the latest value at once.
 class KTCredentialStore : public QObject {
     Q_OBJECT
 public:
@@ -53,7 +55,7 @@ public:
     bool isTokenUnreadable() const { return m_unreadable; }
 
     // How long a read may wait for the keyring (an unlock prompt may be open) before the token
-    // counts as unreadable; its late answer is dropped.
+    // counts as unreadable; its late answer is taken as tokenReadLate() says.
     int readTimeout() const { return m_readTimeoutMs; }
     void setReadTimeout(int ms) { m_readTimeoutMs = ms > 0 ? ms : defaultReadTimeoutMs; }
 
@@ -71,6 +73,9 @@ public:
 
 signals:
     void pendingWritesFinished();
+    // The keyring answered a read after readTimeout(), while the token was still unreadable:
+    // token() now holds what it handed over (empty when it holds none).
+    void tokenReadLate();
 
 private:
     struct Operation {
@@ -79,6 +84,7 @@ private:
     };
     void finishRead(const KTCredentialBackend::ReadResult &result);
     void readTimedOut();
+    void finishLateRead(const KTCredentialBackend::ReadResult &result);
     void enqueue(Operation op);
     void startNext();
     void markUnavailable();
@@ -96,6 +102,7 @@ private:
     bool m_reading = false;
     bool m_unreadable = false;
     quint64 m_readSerial = 0; // tells a read's late answer apart
+    quint64 m_timedOutSerial = 0; // the read given up on, whose answer may still come
     QTimer m_readTimer;
     int m_readTimeoutMs = defaultReadTimeoutMs;
     bool m_unavailable = false;

@@ -18,6 +18,7 @@
 #include "update/KTUpdateCheck.h"
 
 #include <QPointer>
+#include <utility>
 
 namespace {
 
@@ -152,17 +153,23 @@ void AppDelegate::restoreUser()
     KTCredentialStore::sharedInstance().whenTokenLoaded(this, [this, userId] { sendRestore(userId); });
 }
 
-void AppDelegate::sendRestore(qint64 userId)
+void AppDelegate::sendRestore(qint64 userId, bool late)
 {
-    const KTCredentialStore &store = KTCredentialStore::sharedInstance();
+    KTCredentialStore &store = KTCredentialStore::sharedInstance();
     if (store.token().isEmpty()) {
         // Without the token the service can only refuse the restore, and that refusal would
         // sign out a student whose keyring merely did not hand the token over (locked, slow,
         // its unlock declined). The entrance opens with the account filled in; "user_id" and
-        // what the keyring holds stay for the next start.
+        // what the keyring holds stay for the next start, or for the keyring's late answer.
         fadeToEntrance();
-        if (store.isTokenUnreadable())
+        if (store.isTokenUnreadable()) {
+            m_lateRestoreUserId = userId;
+            m_lateRestoreEntrance = m_currentWindowController.get();
+            m_signInBegun = false;
+            connect(&store, &KTCredentialStore::tokenReadLate, this, &AppDelegate::restoreWithLateToken,
+                    Qt::UniqueConnection);
             KTToast::show(KTLocalizedString(QStringLiteral("CREDENTIAL_STORE_LOCKED")));
+        }
         return;
     }
     QString path = QStringLiteral("/account/api/v1/organization/{organization_id}/user/{user_id}");
@@ -172,22 +179,66 @@ void AppDelegate::sendRestore(qint64 userId)
     KTNetAPIClient *client = KTNetAPIClientManager::sharedInstance().defaultClient();
     client->GET(
         path, {},
-        [this](const QJsonValue &data) {
+        [this, late](const QJsonValue &data) {
+            if (late && !lateRestoreStillWanted())
+                return; // the student began to sign in meanwhile
             std::unique_ptr<KTBaseModel> model;
             if (data.isObject())
                 model = KTBaseModel::modelWithDict(data.toObject(), QStringLiteral("KTUserModel"));
             const auto *user = dynamic_cast<const KTUserModel *>(model.get());
             if (!user || user->id() <= 0) {
                 // A reply that holds no user record restores nobody.
-                restoreFailed(200, QString(), 0);
+                if (late)
+                    KTToast::show(KTLocalizedString(QStringLiteral("NETWORK_ABNORMAL")));
+                else
+                    restoreFailed(200, QString(), 0);
                 return;
             }
             KTUserModel::sharedInstance().copyFromModel(user);
             XYLinkUtil::sharedInstance().loginWithUserId(QString::number(user->id()), user->nickname());
             fadeToMain();
         },
-        [this](int status, const QString &message, const KTError &error) { restoreFailed(status, message, error.code); },
+        [this, late](int status, const QString &message, const KTError &error) {
+            if (!late) {
+                restoreFailed(status, message, error.code);
+                return;
+            }
+            // The entrance already shows: a refused token has signed out by itself, and what
+            // else went wrong is said over it.
+            if (!lateRestoreStillWanted() || status == 401 || error.code == KTError::NotConnectedToInternet
+                || error.code == KTError::CannotFindHost)
+                return;
+            const QString networkText = KTLocalizedString(QStringLiteral("NETWORK_ABNORMAL"));
+            KTToast::show(message.trimmed().isEmpty() ? networkText : message);
+        },
         [] {}, this);
+}
+
+void AppDelegate::signInBegun()
+{
+    m_signInBegun = true;
+    m_lateRestoreUserId = 0;
+}
+
+bool AppDelegate::lateRestoreStillWanted() const
+{
+    return !m_signInBegun && m_lateRestoreEntrance && m_lateRestoreEntrance == m_currentWindowController.get();
+}
+
+void AppDelegate::restoreWithLateToken()
+{
+    const qint64 userId = std::exchange(m_lateRestoreUserId, 0);
+    if (userId == 0 || !lateRestoreStillWanted()
+        || KTPreferences::sharedInstance().value(kUserIdKey).toLongLong() != userId)
+        return;
+    KTNetAPIClient *client = KTNetAPIClientManager::sharedInstance().defaultClient();
+    const QString token = KTCredentialStore::sharedInstance().token();
+    if (!client || token.isEmpty())
+        return;
+    client->takeLateStoredToken();
+    if (client->authorization() != token.toUtf8())
+        return; // the client has a session of its own since
+    sendRestore(userId, true);
 }
 
 void AppDelegate::restoreFailed(int status, const QString &message, int errorCode)

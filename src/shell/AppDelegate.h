@@ -49,6 +49,11 @@ public:
     bool applicationShouldTerminateAfterLastWindowClosed() const { return false; }
     void applicationWillTerminate() {}
 
+    // The student began to sign in on the entrance (edited the form, switched its tab, or asked
+    // for a sign-in or a captcha): a token the keyring hands over late no longer restores the
+    // stored user now, but waits in the keyring for the next start.
+    void signInBegun();
+
     // A second start of the client asked this one to show itself: reopens the current window
     // when none is visible, and brings a visible one to the front.
     void handleReopenRequest();
@@ -71,8 +76,12 @@ public:
 private:
     void handleUpdateAnswer(const KTUpdateCheckResult &result);
     void restoreUser();
-    void sendRestore(qint64 userId);
+    // `late`: with a token the keyring handed over after the entrance had opened.
+    void sendRestore(qint64 userId, bool late = false);
     void restoreFailed(int status, const QString &message, int errorCode);
+    void restoreWithLateToken();
+    // Whether the entrance the start-up opened for want of the token still shows as it opened.
+    bool lateRestoreStillWanted() const;
     // Hides the current window, makes `controller` current and shows it.
     void switchTo(KTBaseWindowController *controller, bool leaveFullScreen);
     // fadeToEntrance; true when it toasted "NETWORK_ABNORMAL".
@@ -84,4 +93,9 @@ private:
     bool m_noUpdateFlowStarted = false;
     bool m_credentialToastPending = false;
     bool m_credentialToastShown = false;
+    // The user the start-up could not restore because the keyring did not hand the token over,
+    // and the entrance it opened instead; 0 once a late token has been used or is not wanted.
+    qint64 m_lateRestoreUserId = 0;
+    QPointer<KTBaseWindowController> m_lateRestoreEntrance;
+    bool m_signInBegun = false;
 };

@@ -18,8 +18,8 @@ struct KTNetAPIClient::Callbacks {
     KTDefaultBlock done;
     QPointer<QObject> context;
     bool hasContext = false;
-    // The "Authorization" the request went out with: only a 401 for the token still in use
-    // signs out.
+    // The "Authorization" the request went out with: only a reply for the token still in use
+    // hands over a new one, and only a 401 for it signs out.
     QByteArray sentAuthorization;
 
     // Checked before every callback: an earlier callback may have destroyed the context.
@@ -94,6 +94,15 @@ void KTNetAPIClient::takeStoredToken()
         m_waiting.pop_front();
         sendHeld();
     }
+}
+
+void KTNetAPIClient::takeLateStoredToken()
+{
+    const QString token = KTCredentialStore::sharedInstance().token();
+    if (!m_tokenUnreadable || !m_authorization.isEmpty() || token.isEmpty())
+        return;
+    m_authorization = token.toUtf8();
+    m_tokenUnreadable = false;
 }
 
 KTNetAPIClient::~KTNetAPIClient() = default;
@@ -216,9 +225,13 @@ int KTNetAPIClient::getHttpStatusCode(QNetworkReply *reply)
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
-void KTNetAPIClient::resetAuthorizationHeader(QNetworkReply *reply)
+void KTNetAPIClient::resetAuthorizationHeader(QNetworkReply *reply, const QByteArray &sentAuthorization)
 {
     if (!reply->hasRawHeader("Authorization"))
+        return;
+    // A reply to a request sent before a sign-in, a log-out or a newer token would bring back
+    // a session that has ended since, and hand it to whoever signs in next.
+    if (sentAuthorization != m_authorization)
         return;
     const QByteArray token = reply->rawHeader("Authorization");
     if (token.isEmpty())
@@ -251,7 +264,7 @@ void KTNetAPIClient::finishRequest(QNetworkReply *reply, const Callbacks &cb)
     if (httpSuccess) {
         const KTReplyDecoding::Envelope envelope = KTReplyDecoding::envelope(body);
         if (body.isEmpty() || envelope.decoded)
-            resetAuthorizationHeader(reply);
+            resetAuthorizationHeader(reply, cb.sentAuthorization);
         if (!envelope.decoded) {
             // An empty or unreadable body still has to end the request for the caller.
             runFail(status, QString(), KTError::cannotParseResponse());

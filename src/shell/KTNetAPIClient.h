@@ -28,7 +28,8 @@ struct KTUploadAttachment {
 };
 
 // The REST service's client: JSON in and out, the service's envelope {"code", "data", "msg"},
-// the sign-in token handed from every successful reply into later requests, and HTTP 401
+// the sign-in token handed from every successful reply into later requests (a reply to a
+// request sent with a token replaced or dropped since hands over nothing), and HTTP 401
 // announced through HttpUnauthorizedNotification when it refuses the token in use (a late 401
 // for a token replaced since, by a sign-in or a log-out, signs nobody out). All callbacks run
 // on the GUI thread.
@@ -92,6 +93,10 @@ public:
 
     // Requests sent or waiting for the stored token, whose callbacks have not run yet.
     int pendingRequests() const { return m_pending; }
+    // Takes the token the keyring handed over after its read had given up, when the client has
+    // had none since (no reply brought one, no log-out dropped it). The start-up calls it when it
+    // restores the student with that token.
+    void takeLateStoredToken();
     // Whether requests wait for the credential store's read of the token.
     bool isWaitingForToken() const { return m_waitingForToken; }
     // Deletes the client once its pending requests have called back (a replaced default client).
@@ -108,7 +113,8 @@ private:
     void requestEnded();
     void finishRequest(QNetworkReply *reply, const Callbacks &callbacks);
     static int getHttpStatusCode(QNetworkReply *reply);
-    void resetAuthorizationHeader(QNetworkReply *reply);
+    // Takes the reply's token only when the request went out with the token in use.
+    void resetAuthorizationHeader(QNetworkReply *reply, const QByteArray &sentAuthorization);
     bool isForTokenInUse(const QByteArray &sentAuthorization) const;
 
     QUrl m_baseURL;

@@ -319,7 +319,15 @@ void KTUpdateDownloadBaseViewController::finishWithPackage(const QString &path)
 {
     if (m_state != State::Downloading)
         return;
-    if (KTWorkspace::openUrl(QUrl::fromLocalFile(path))) {
+    m_state = State::Opening;
+    KTWorkspace::handOverFile(path, this, [this, path](bool handedOver) { packageHandedOver(path, handedOver); });
+}
+
+void KTUpdateDownloadBaseViewController::packageHandedOver(const QString &path, bool handedOver)
+{
+    if (m_state != State::Opening)
+        return; // cancelled meanwhile
+    if (handedOver) {
         m_state = State::Finished;
         KTTerminate::terminate();
         return;

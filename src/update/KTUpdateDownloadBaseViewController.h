@@ -18,7 +18,7 @@ class KTUpdateProgressIndicator;
 // the retry button. The first attempt starts 0.5 s after the card is built. A downloaded
 // package is opened with its default handler only after it passed the signature check
 // (otherwise the card shows the failed state), and the client quits only once a program has
-// taken it; otherwise the card tells where the package was saved.
+// taken it (KTWorkspace::handOverFile); otherwise the card tells where the package was saved.
 class KTUpdateDownloadBaseViewController : public KTBaseViewController {
     Q_OBJECT
 public:
@@ -26,8 +26,9 @@ public:
     static constexpr int kCardHeight = 306;
     static constexpr int kStartDelayMs = 500;
 
-    // NotOpened: the verified package is in the Downloads folder, but no program took it.
-    enum class State { Waiting, Downloading, Failed, Finished, NotOpened, Cancelled };
+    // Opening: the verified package is being handed to its program. NotOpened: it is in the
+    // Downloads folder, but no program took it.
+    enum class State { Waiting, Downloading, Failed, Opening, Finished, NotOpened, Cancelled };
 
     QUrl url() const { return m_url; }
     int type() const { return m_type; }
@@ -74,6 +75,7 @@ private:
     void applyProgress(double percent);
     void showFailedState(KTUpdateDownload::Failure failure);
     void finishWithPackage(const QString &path);
+    void packageHandedOver(const QString &path, bool handedOver);
     void placeCancel(bool centred);
 
     QUrl m_url;

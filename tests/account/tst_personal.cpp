@@ -2,6 +2,7 @@
 #include "account/KTPerUserNameTextField.h"
 #include "account/KTPersonalContainerView.h"
 #include "account/KTPersonalViewController.h"
+#include "account/KTSignInFlow.h"
 #include "account/KTUpdatePasswordsViewController.h"
 #include "platform/KTWorkspace.h"
 #include "shell/AppDelegate.h"
@@ -22,6 +23,7 @@
 #include "update/KTUpdateCheck.h"
 
 #include <QEnterEvent>
+#include <QSignalSpy>
 #include <cmath>
 
 using namespace accounttest;
@@ -397,8 +399,37 @@ private slots:
         QVERIFY(!storedToken().isEmpty());
     }
 
+    // A reply may still be on its way when the student logs out, from a service that renews
+    // the token with its replies: what it carries belongs to the session that ended, and must
+    // reach neither the client nor the keyring, where the next student's requests would pick it up.
+    void logOutConfirmedSignsOut_data()
+    {
+        QTest::addColumn<bool>("replyOnItsWay");
+        QTest::newRow("nothing on its way") << false;
+        QTest::newRow("a reply on its way renews the token") << true;
+    }
     void logOutConfirmedSignsOut()
     {
+        QFETCH(bool, replyOnItsWay);
+        const QString pending = QStringLiteral("^/account/api/v1/organization/\\d+/user/\\d+$");
+        QByteArray renewed;
+        bool pendingAnswered = false;
+        if (replyOnItsWay) {
+            fake::RestServer &rest = m_school->rest();
+            rest.setResponseHook([&rest, &renewed, pending](const HttpRequest &req, HttpResponse &resp) {
+                if (!QRegularExpression(pending).match(req.path).hasMatch())
+                    return;
+                renewed = rest.issueToken(fake::seed::kStudentId);
+                resp.withHeader("Authorization", renewed);
+                resp.held = true;
+            });
+            KTNetAPIClientManager::sharedInstance().defaultClient()->GET(
+                QStringLiteral("/account/api/v1/organization/%1/user/%2")
+                    .arg(m_school->data().tenant.organizationId)
+                    .arg(fake::seed::kStudentId),
+                {}, [&](const QJsonValue &) { pendingAnswered = true; }, {}, {});
+            QTRY_COMPARE(m_school->rest().heldCount(pending), 1);
+        }
         XYLinkSDKScript::clearRecords();
         m_screen->logoutButton()->click();
         auto *alert = presented<KTAlertViewController>();
@@ -412,6 +443,29 @@ private slots:
         QVERIFY(XYLinkSDKScript::recordedOperations().contains(QStringLiteral("logout")));
         // The shared user is left for the next sign-in to overwrite.
         QCOMPARE(KTUserModel::sharedInstance().id(), fake::seed::kStudentId);
+        if (!replyOnItsWay)
+            return;
+
+        m_school->rest().releaseHeld();
+        QTRY_VERIFY(pendingAnswered);
+        m_school->rest().setResponseHook({});
+        QVERIFY(!renewed.isEmpty());
+        KTNetAPIClient *client = KTNetAPIClientManager::sharedInstance().defaultClient();
+        QVERIFY(client->authorization().isEmpty());
+        QVERIFY(storedToken().isEmpty());
+        // The next student signs in without it, and gets a session of their own.
+        KTSignInFlow flow;
+        QSignalSpy signedIn(&flow, &KTSignInFlow::signedIn);
+        flow.signIn({{QStringLiteral("account"), QStringLiteral("harbor.classmate")},
+                     {QStringLiteral("password"), QStringLiteral("Harbor2024")}},
+                    QStringLiteral("harbor.classmate"));
+        QVERIFY(signedIn.wait());
+        const auto signIns = requests(*m_school, "POST", QStringLiteral("^/account/api/v1/sessions$"));
+        QCOMPARE(signIns.size(), 1);
+        QVERIFY(!signIns.first().hasHeader("Authorization"));
+        QVERIFY(client->authorization() != renewed);
+        QCOMPARE(storedToken(), QString::fromLatin1(client->authorization()));
+        QCOMPARE(KTUserModel::sharedInstance().id(), fake::seed::kClassmateId);
     }
 };
 

@@ -6,6 +6,8 @@
 #include "platform/KTNotificationCenter.h"
 #include "shell/KTNetAPIClient.h"
 
+#include <QSignalSpy>
+
 // The shared store against the Secret Service of the test services (service "harborvale").
 class TestCredentialStore : public QObject {
     Q_OBJECT
@@ -128,13 +130,16 @@ private slots:
     void unreadableKeyring_data()
     {
         QTest::addColumn<bool>("slow");
-        QTest::newRow("locked") << false;
-        QTest::newRow("no answer within the read time-out") << true;
+        QTest::addColumn<bool>("signInFirst"); // before the slow keyring's late answer
+        QTest::newRow("locked") << false << false;
+        QTest::newRow("no answer within the read time-out") << true << false;
+        QTest::newRow("no answer in time, a sign-in before it") << true << true;
     }
 
     void unreadableKeyring()
     {
         QFETCH(bool, slow);
+        QFETCH(bool, signInFirst);
         auto backend = std::make_unique<KTMemoryCredentialBackend>();
         KTMemoryCredentialBackend *raw = backend.get();
         raw->values.insert(KTCredentialStore::itemName, QStringLiteral("tok-locked-away"));
@@ -155,16 +160,25 @@ private slots:
         store.loadToken();
         QCOMPARE(seen.size(), 2);
         QCOMPARE(raw->reads, 1);
-        // The slow keyring's late answer changes nothing any more.
-        raw->releaseReads();
-        QCOMPARE(store.token(), QString());
-        QVERIFY(store.isTokenUnreadable());
-        QVERIFY(!store.hasPendingWrites());
-        QCOMPARE(raw->values.value(KTCredentialStore::itemName), QStringLiteral("tok-locked-away"));
+        QSignalSpy late(&store, &KTCredentialStore::tokenReadLate);
+        if (!signInFirst) {
+            // A slow keyring's late answer hands the token over after all, and writes nothing.
+            raw->releaseReads();
+            QCOMPARE(late.size(), slow ? 1 : 0);
+            QCOMPARE(store.token(), slow ? QStringLiteral("tok-locked-away") : QString());
+            QCOMPARE(store.isTokenUnreadable(), !slow);
+            QVERIFY(!store.hasPendingWrites());
+            QCOMPARE(raw->values.value(KTCredentialStore::itemName), QStringLiteral("tok-locked-away"));
+            raw->releaseReads();
+            QCOMPARE(late.size(), slow ? 1 : 0);
+        }
 
-        // A new sign-in's token is known, and written.
+        // A new sign-in's token is known, and written; what the keyring held before it is older.
         store.setToken(QStringLiteral("tok-after-sign-in"));
         QVERIFY(!store.isTokenUnreadable());
+        raw->releaseReads();
+        QCOMPARE(store.token(), QStringLiteral("tok-after-sign-in"));
+        QCOMPARE(late.size(), slow && !signInFirst ? 1 : 0);
         QVERIFY(store.waitForPendingWrites());
         QCOMPARE(raw->values.value(KTCredentialStore::itemName), QStringLiteral("tok-after-sign-in"));
     }

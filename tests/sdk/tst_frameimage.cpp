@@ -5,6 +5,10 @@
 #include <QVideoFrameFormat>
 
 #include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
 
 // Off screen Qt has no OpenGL and converts frames on the processor itself, with the standard
 // definition matrix: the reference for frames that say nothing of their colours.
@@ -25,6 +29,54 @@ class TestFrameImage : public QObject {
         }
         frame.unmap();
         return frame;
+    }
+
+    // The bytes of one plane row by row, each row `stride` bytes apart (the padding between
+    // rows filled with a byte no picture should show) and the last one only as long as a row's
+    // picture needs, in an allocation of exactly that size, so that a read past it is caught.
+    struct Plane {
+        std::unique_ptr<uchar[]> bytes;
+        qsizetype size = 0;
+        int stride = 0;
+    };
+    static Plane copyPlane(const QVideoFrame &mapped, int plane, qsizetype rowBytes, int rows, int padding,
+                           qsizetype shortBy)
+    {
+        Plane out;
+        out.stride = int(rowBytes) + padding;
+        out.size = qsizetype(out.stride) * (rows - 1) + rowBytes - shortBy;
+        out.bytes.reset(new uchar[out.size]);
+        memset(out.bytes.get(), 0xA5, out.size);
+        for (int row = 0; row < rows; ++row) {
+            const qsizetype at = qsizetype(row) * out.stride;
+            memcpy(out.bytes.get() + at, mapped.bits(plane) + qsizetype(row) * mapped.bytesPerLine(plane),
+                   std::min(rowBytes, out.size - at));
+        }
+        return out;
+    }
+
+    // The bytes each row of each plane of an even-sized picture holds, and its rows.
+    static QList<QPair<qsizetype, int>> planeRows(QVideoFrameFormat::PixelFormat pf, QSize size)
+    {
+        using F = QVideoFrameFormat;
+        const int w = size.width();
+        const int h = size.height();
+        switch (pf) {
+        case F::Format_YUV420P:
+        case F::Format_YV12:
+            return {{w, h}, {w / 2, h / 2}, {w / 2, h / 2}};
+        case F::Format_NV12:
+        case F::Format_NV21:
+            return {{w, h}, {w, h / 2}};
+        case F::Format_YUYV:
+        case F::Format_UYVY:
+        case F::Format_Y16:
+            return {{2 * w, h}};
+        case F::Format_Y8:
+            return {{w, h}};
+        default:
+            return {{4 * w, h}};
+        }
     }
 
     // The largest difference of a colour channel, and of alpha where the frame has one.
@@ -64,28 +116,19 @@ private slots:
             QTest::addRow("%s 64x48", name) << pf << QSize(64, 48) << false;
             QTest::addRow("%s 38x22", name) << pf << QSize(38, 22) << false;
         }
-        const QList<std::tuple<const char *, QVideoFrameFormat::PixelFormat, bool>> rgb{
-            {"XRGB", QVideoFrameFormat::Format_XRGB8888, false}, {"ARGB", QVideoFrameFormat::Format_ARGB8888, true},
-            {"BGRA", QVideoFrameFormat::Format_BGRA8888, true},  {"RGBX", QVideoFrameFormat::Format_RGBX8888, false},
-        };
-        for (const auto &[name, pf, alpha] : rgb) {
-            QTest::addRow("%s 64x48", name) << pf << QSize(64, 48) << alpha;
-            QTest::addRow("%s 37x21", name) << pf << QSize(37, 21) << alpha;
-        }
     }
 
     void sameAsQt()
     {
         QFETCH(QVideoFrameFormat::PixelFormat, format);
         QFETCH(QSize, size);
-        QFETCH(bool, alpha);
         const QVideoFrame frame = noiseFrame(format, size, 7);
         QVERIFY(frame.isValid());
         const QImage ours = FrameImage::toImage(frame);
         const QImage qt = frame.toImage();
         QVERIFY(!qt.isNull());
         QCOMPARE(ours.size(), size);
-        const int off = worstDifference(ours, qt, alpha);
+        const int off = worstDifference(ours, qt, false);
         QVERIFY2(off <= 2, qPrintable(QStringLiteral("off by %1").arg(off)));
     }
 
@@ -213,6 +256,139 @@ private slots:
     void nothingToShow()
     {
         QVERIFY(FrameImage::toImage(QVideoFrame()).isNull());
+    }
+
+    // RGB frames against the bytes themselves, in the order each format names its channels
+    // (XRGB and ARGB are left to Qt, the others are copied here).
+    void rgbLayouts_data()
+    {
+        QTest::addColumn<QVideoFrameFormat::PixelFormat>("format");
+        QTest::addColumn<QByteArray>("order");
+        QTest::addColumn<QSize>("size");
+        const QList<std::tuple<const char *, QVideoFrameFormat::PixelFormat>> rgb{
+            {"XRGB", QVideoFrameFormat::Format_XRGB8888},
+            {"ARGB", QVideoFrameFormat::Format_ARGB8888},
+            {"BGRA", QVideoFrameFormat::Format_BGRA8888},
+            {"RGBX", QVideoFrameFormat::Format_RGBX8888},
+        };
+        for (const auto &[name, pf] : rgb) {
+            QTest::addRow("%s 64x48", name) << pf << QByteArray(name) << QSize(64, 48);
+            QTest::addRow("%s 37x21", name) << pf << QByteArray(name) << QSize(37, 21);
+        }
+    }
+
+    void rgbLayouts()
+    {
+        QFETCH(QVideoFrameFormat::PixelFormat, format);
+        QFETCH(QByteArray, order);
+        QFETCH(QSize, size);
+        QVideoFrame frame = noiseFrame(format, size, 11);
+        QVERIFY(frame.isValid());
+        const QImage image = FrameImage::toImage(frame);
+        QCOMPARE(image.size(), size);
+        QVERIFY(frame.map(QVideoFrame::ReadOnly));
+        const int a = order.indexOf('A');
+        for (int y = 0; y < size.height(); ++y) {
+            const uchar *row = frame.bits(0) + y * frame.bytesPerLine(0);
+            for (int x = 0; x < size.width(); ++x) {
+                const uchar *px = row + 4 * x;
+                const QRgb got = image.pixel(x, y);
+                const int alpha = a < 0 ? 255 : px[a];
+                // Qt may keep an alpha picture premultiplied: compare premultiplied.
+                const QRgb want = qPremultiply(qRgba(px[order.indexOf('R')], px[order.indexOf('G')],
+                                                     px[order.indexOf('B')], alpha));
+                const QRgb have = qPremultiply(a < 0 ? (got | 0xFF000000u) : got);
+                const int off = std::max({std::abs(qRed(want) - qRed(have)), std::abs(qGreen(want) - qGreen(have)),
+                                          std::abs(qBlue(want) - qBlue(have)), std::abs(qAlpha(want) - qAlpha(have))});
+                if (off > 1)
+                    QFAIL(qPrintable(
+                        QStringLiteral("%1,%2: %3 for %4").arg(x).arg(y).arg(have, 8, 16).arg(want, 8, 16)));
+            }
+        }
+        frame.unmap();
+    }
+
+    // Planes as players hand them over: rows further apart than a row's picture needs, the last
+    // row no longer than the picture needs, are read as they are; a plane one byte short of
+    // that, or rows closer together than a row's picture, give no picture and are not read past
+    // their end.
+    void planesOfTheirOwnLayout_data()
+    {
+        QTest::addColumn<QVideoFrameFormat::PixelFormat>("format");
+        QTest::addColumn<int>("padding");
+        QTest::addColumn<int>("shortPlane"); // -1: none
+        QTest::addColumn<bool>("picture");
+        using F = QVideoFrameFormat;
+        const QList<QPair<const char *, F::PixelFormat>> formats{
+            {"I420", F::Format_YUV420P}, {"YV12", F::Format_YV12}, {"NV12", F::Format_NV12},
+            {"NV21", F::Format_NV21},    {"YUYV", F::Format_YUYV}, {"UYVY", F::Format_UYVY},
+            {"Y8", F::Format_Y8},        {"Y16", F::Format_Y16},   {"BGRA", F::Format_BGRA8888},
+            {"RGBX", F::Format_RGBX8888},
+        };
+        for (const auto &[name, pf] : formats) {
+            QTest::addRow("%s tight", name) << pf << 0 << -1 << true;
+            QTest::addRow("%s padded", name) << pf << 29 << -1 << true;
+            const int planes = int(planeRows(pf, QSize(38, 22)).size());
+            for (int plane = 0; plane < planes; ++plane)
+                QTest::addRow("%s plane %d short", name, plane) << pf << 29 << plane << false;
+            QTest::addRow("%s rows overlap", name) << pf << -1 << -1 << false;
+        }
+    }
+
+    void planesOfTheirOwnLayout()
+    {
+        QFETCH(QVideoFrameFormat::PixelFormat, format);
+        QFETCH(int, padding);
+        QFETCH(int, shortPlane);
+        QFETCH(bool, picture);
+        const QSize size(38, 22);
+        QVideoFrame frame = noiseFrame(format, size, 5);
+        QVERIFY(frame.isValid());
+        const QImage reference = FrameImage::toImage(frame);
+        QCOMPARE(reference.size(), size);
+        QVERIFY(frame.map(QVideoFrame::ReadOnly));
+        FrameImage::Planes planes;
+        planes.format = frame.surfaceFormat();
+        const auto rows = planeRows(format, size);
+        QCOMPARE(int(rows.size()), frame.planeCount());
+        std::vector<Plane> copies;
+        for (int i = 0; i < int(rows.size()); ++i)
+            copies.push_back(copyPlane(frame, i, rows.at(i).first, rows.at(i).second, std::max(padding, 0),
+                                       i == shortPlane ? 1 : 0));
+        frame.unmap();
+        planes.count = int(copies.size());
+        for (int i = 0; i < planes.count; ++i) {
+            planes.bits[i] = copies[i].bytes.get();
+            planes.bytesPerLine[i] = copies[i].stride + std::min(padding, 0);
+            planes.bytes[i] = copies[i].size;
+        }
+        const QImage image = FrameImage::fromPlanes(planes);
+        if (!picture) {
+            QVERIFY(image.isNull());
+            return;
+        }
+        QCOMPARE(image, reference);
+    }
+
+    // A picture too wide for an image to hold is no picture, not a write through a null one.
+    void pictureThatCannotBeAllocated_data()
+    {
+        QTest::addColumn<QVideoFrameFormat::PixelFormat>("format");
+        QTest::newRow("planar") << QVideoFrameFormat::Format_YUV420P;
+        QTest::newRow("packed") << QVideoFrameFormat::Format_YUYV;
+        QTest::newRow("grey") << QVideoFrameFormat::Format_Y8;
+    }
+
+    void pictureThatCannotBeAllocated()
+    {
+        QFETCH(QVideoFrameFormat::PixelFormat, format);
+        // Past the widest line of 32-bit pixels an image can address.
+        const QSize size(std::numeric_limits<int>::max() / 32 + 1, 2);
+        QVERIFY(QImage(size, QImage::Format_RGB32).isNull());
+        // The frame's bytes are allocated but never touched, so they cost no memory.
+        const QVideoFrame frame{QVideoFrameFormat(size, format)};
+        QVERIFY(frame.isValid());
+        QVERIFY(FrameImage::toImage(frame).isNull());
     }
 };
 

@@ -1,6 +1,8 @@
 #include "Envelope.h"
 #include "FakeSchool.h"
 #include "HvTest.h"
+#include "account/KTLoginSwitchView.h"
+#include "account/KTLoginViewController.h"
 #include "account/KTSignInFlow.h"
 #include "platform/KTCredentialStore.h"
 #include "platform/KTMemoryCredentialBackend.h"
@@ -13,6 +15,7 @@
 #include "shell/KTBaseWindow.h"
 #include "shell/KTBundle.h"
 #include "shell/KTCurrentWindow.h"
+#include "shell/KTEntranceViewController.h"
 #include "shell/KTEntranceWindowController.h"
 #include "shell/KTMainWindowController.h"
 #include "shell/KTNetAPIClientManager.h"
@@ -21,7 +24,10 @@
 #include "update/KTUpdateInfoViewController.h"
 #include "update/KTUpdateInfoWindowController.h"
 
+#include <QPushButton>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -108,6 +114,19 @@ class TestAppDelegate : public QObject {
     }
 
     int userRequests() const { return int(m_school->rest().requestsTo(kUserPath).size()); }
+
+    // The student stored as signed in last, with a keyring in memory (none at all unless
+    // `available`) that counts as not handing the token over when it has not answered in 300 ms.
+    KTMemoryCredentialBackend *storedStudent(bool available)
+    {
+        auto backend = std::make_unique<KTMemoryCredentialBackend>(available);
+        KTMemoryCredentialBackend *raw = backend.get();
+        store().setBackend(std::move(backend));
+        store().setReadTimeout(300);
+        prefs().setValue(QStringLiteral("account"), m_school->student().account);
+        prefs().setValue(QStringLiteral("user_id"), studentId());
+        return raw;
+    }
 
 private slots:
     void initTestCase()
@@ -416,22 +435,14 @@ private slots:
     {
         QFETCH(QString, keyring);
         QFETCH(QString, toast);
-        auto backend = std::make_unique<KTMemoryCredentialBackend>(keyring != QLatin1String("none"));
-        KTMemoryCredentialBackend *raw = backend.get();
+        KTMemoryCredentialBackend *raw = storedStudent(keyring != QLatin1String("none"));
         const QString token = QString::fromLatin1(m_school->signIn());
         if (keyring != QLatin1String("empty"))
             raw->values.insert(KTCredentialStore::itemName, token);
         raw->failReads = keyring == QLatin1String("locked");
         raw->holdReads = keyring == QLatin1String("slow");
-        store().setBackend(std::move(backend));
-        store().setReadTimeout(300);
-        prefs().setValue(QStringLiteral("account"), m_school->student().account);
-        prefs().setValue(QStringLiteral("user_id"), studentId());
 
         launch();
-        QVERIFY(settlesOn(QStringLiteral("KTEntranceWindowController")));
-        if (keyring == QLatin1String("slow"))
-            raw->releaseReads(); // the late answer changes nothing
         QVERIFY(settlesOn(QStringLiteral("KTEntranceWindowController")));
         QCOMPARE(userRequests(), 0);
         QCOMPARE(prefs().value(QStringLiteral("user_id")).toLongLong(), studentId());
@@ -440,6 +451,64 @@ private slots:
         QVERIFY(!store().hasPendingWrites());
         if (keyring != QLatin1String("empty") && keyring != QLatin1String("none"))
             QCOMPARE(raw->values.value(KTCredentialStore::itemName), token);
+    }
+
+    // A keyring that answers after the entrance has opened (an unlock prompt answered late) is
+    // not wasted: while the entrance shows the account as it was filled in, the restore goes on
+    // with the token; once the student has begun to sign in, the token waits for the next start.
+    void keyringAnswersLate_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("entrance untouched: restored") << "nothing" << "KTMainWindowController";
+        QTest::newRow("account edited") << "edit" << "KTEntranceWindowController";
+        QTest::newRow("tab switched") << "tab" << "KTEntranceWindowController";
+        QTest::newRow("sign-in asked for") << "sign in" << "KTEntranceWindowController";
+        QTest::newRow("keyring still locked") << "locked" << "KTEntranceWindowController";
+    }
+
+    void keyringAnswersLate()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, window);
+        KTLoginViewController::registerAsEntranceRoot();
+        auto unregister = qScopeGuard([] { KTEntranceViewController::setRootFactory({}); });
+        KTMemoryCredentialBackend *slow = storedStudent(true);
+        const QString token = QString::fromLatin1(m_school->signIn());
+        slow->values.insert(KTCredentialStore::itemName, token);
+        slow->holdReads = true;
+
+        launch();
+        QVERIFY(settlesOn(QStringLiteral("KTEntranceWindowController")));
+        auto *entrance = qobject_cast<KTEntranceWindowController *>(m_delegate->currentWindowController());
+        auto *login = qobject_cast<KTLoginViewController *>(entrance->entranceViewController()->rootViewController());
+        QVERIFY(login);
+        QCOMPARE(login->accountTextField()->text(), m_school->student().account);
+        if (meanwhile == QLatin1String("edit")) {
+            QTest::keyClick(login->accountTextField(), Qt::Key_Backspace);
+        } else if (meanwhile == QLatin1String("tab")) {
+            QTest::mouseClick(login->loginSwitchView()->titleButtonArray().last(), Qt::LeftButton);
+            QTRY_COMPARE(login->loginSwitchView()->currentIndex(), 1);
+        } else if (meanwhile == QLatin1String("sign in")) {
+            login->editFinished(); // Return in the password field
+            QTRY_COMPARE(m_school->rest().requestsTo(QStringLiteral("/account/api/v1/sessions")).size(), 1);
+        } else if (meanwhile == QLatin1String("locked")) {
+            slow->failReads = true;
+        }
+        slow->releaseReads();
+        QVERIFY(settlesOn(window));
+        const bool restored = window == QLatin1String("KTMainWindowController");
+        QCOMPARE(userRequests(), restored ? 1 : 0);
+        if (restored) {
+            QCOMPARE(m_school->rest().requestsTo(kUserPath).first().header("authorization"), token.toLatin1());
+            QCOMPARE(KTUserModel::sharedInstance().id(), studentId());
+        } else {
+            QCOMPARE(m_delegate->currentWindowController(), entrance);
+        }
+        // Whatever happened, the student and the token stay for the next start.
+        QCOMPARE(prefs().value(QStringLiteral("user_id")).toLongLong(), studentId());
+        QVERIFY(!store().hasPendingWrites());
+        QCOMPARE(slow->values.value(KTCredentialStore::itemName), token);
     }
 
     // A request sent with the old token may be refused up to its time-out after the student

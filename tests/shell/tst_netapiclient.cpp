@@ -320,26 +320,33 @@ private slots:
         QCOMPARE(m_notified, QStringList{"notify"});
     }
 
-    // Only a 401 for the token in use signs out. A request may still be on its way (up to its
-    // time-out) when a sign-in replaces the token or a log-out drops it; its refusal then speaks
-    // of a token nobody uses any more.
-    void lateUnauthorized_data()
+    // Only a 401 for the token in use signs out, and only a reply to a request sent with the
+    // token in use renews it. A request may still be on its way (up to its time-out) when a
+    // sign-in replaces the token or a log-out drops it; its reply then speaks of a token nobody
+    // uses any more, and one that renews it would bring back a session that has ended.
+    void lateReplies_data()
     {
+        QTest::addColumn<bool>("renewal"); // the late reply: a success with a new token, or a 401
         QTest::addColumn<QString>("meanwhile");
         QTest::addColumn<int>("notifications");
         QTest::addColumn<QByteArray>("authorization"); // the client's afterwards
 
-        QTest::newRow("token unchanged: signs out") << "nothing" << 1 << QByteArray();
-        QTest::newRow("a sign-in replaced the token") << "sign-in" << 0 << QByteArray("token-new");
-        QTest::newRow("a log-out dropped the token") << "log-out" << 0 << QByteArray();
-        QTest::newRow("two refusals of one token: one sign-out") << "second refusal" << 1 << QByteArray();
-        QTest::newRow("keyring could not be read, no token sent") << "unreadable" << 0 << QByteArray();
-        QTest::newRow("keyring could not be read, then a sign-in") << "unreadable, sign-in" << 0
+        QTest::newRow("token unchanged: signs out") << false << "nothing" << 1 << QByteArray();
+        QTest::newRow("a sign-in replaced the token") << false << "sign-in" << 0 << QByteArray("token-new");
+        QTest::newRow("a log-out dropped the token") << false << "log-out" << 0 << QByteArray();
+        QTest::newRow("two refusals of one token: one sign-out") << false << "second refusal" << 1 << QByteArray();
+        QTest::newRow("keyring could not be read, no token sent") << false << "unreadable" << 0 << QByteArray();
+        QTest::newRow("keyring could not be read, then a sign-in") << false << "unreadable, sign-in" << 0
                                                                    << QByteArray("token-new");
+        QTest::newRow("renewal, token unchanged: renewed") << true << "nothing" << 0 << QByteArray("token-renewed");
+        QTest::newRow("renewal after a sign-in: the new token stays") << true << "sign-in" << 0
+                                                                      << QByteArray("token-new");
+        QTest::newRow("renewal after a log-out: no token comes back") << true << "log-out" << 0 << QByteArray();
     }
 
-    void lateUnauthorized()
+    void lateReplies()
     {
+        QFETCH(bool, renewal);
         QFETCH(QString, meanwhile);
         QFETCH(int, notifications);
         QFETCH(QByteArray, authorization);
@@ -352,8 +359,10 @@ private slots:
         } else {
             setStoredToken(QStringLiteral("token-old"));
         }
-        m_server->route("*", "/late", [](const HttpRequest &) {
-            HttpResponse r = HttpResponse::json(R"({"msg":"expired"})", 401);
+        m_server->route("*", "/late", [renewal](const HttpRequest &) {
+            HttpResponse r = renewal
+                ? HttpResponse::json(R"({"code":1,"data":{}})").withHeader("Authorization", "token-renewed")
+                : HttpResponse::json(R"({"msg":"expired"})", 401);
             r.delayMs = 400;
             return r;
         });
@@ -379,12 +388,20 @@ private slots:
         if (second)
             QTRY_VERIFY(second->finished());
         // The caller still hears of the refusal.
-        QCOMPARE(late->events, (QStringList{"fail", "done"}));
-        QCOMPARE(late->status, 401);
+        QCOMPARE(late->events, renewal ? QStringList({"success", "done"}) : QStringList({"fail", "done"}));
+        QCOMPARE(late->status, renewal ? -1 : 401);
         QCOMPARE(m_notified.size(), notifications);
         QCOMPARE(client.authorization(), authorization);
-        if (!authorization.isEmpty())
+        if (!authorization.isEmpty() || renewal)
             QCOMPARE(store().token(), QString::fromLatin1(authorization));
+        if (renewal) {
+            // Nor is it in the keyring, where the next start would pick it up.
+            QVERIFY(store().waitForPendingWrites());
+            KTCredentialStore fresh(std::make_unique<KTKeychainBackend>(kService));
+            fresh.loadToken();
+            QTRY_VERIFY(!fresh.isReading());
+            QCOMPARE(fresh.token(), QString::fromLatin1(authorization));
+        }
         const QByteArray sent = unreadable ? QByteArray() : QByteArray("token-old");
         QCOMPARE(m_server->requestsTo("/late").first().header("authorization"), sent);
     }

@@ -4,10 +4,15 @@
 #include "shell/views/KTRoundImageView.h"
 #include "shell/views/KTRoundedButton.h"
 #include "shell/views/KTRoundedView.h"
+#include "shell/views/KTVideoSurface.h"
 #include "shell/views/KTViewStyle.h"
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QVideoFrame>
+#include <QVideoFrameFormat>
+#include <QVideoSink>
+#include <cstring>
 
 namespace {
 
@@ -263,6 +268,39 @@ private slots:
         const QImage image = drawn(picture);
         QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
         QCOMPARE(image.pixelColor(12, 12), QColor(Qt::green));
+    }
+
+    // A player hands over frames whether the picture is painted or not (a minimised window),
+    // and faster than the screen repaints: only the frame painted is converted, once.
+    void videoSurfaceConvertsOnlyWhatItPaints()
+    {
+        auto grey = [](uchar luma) {
+            QVideoFrame frame{QVideoFrameFormat(QSize(16, 8), QVideoFrameFormat::Format_YUV420P)};
+            if (frame.map(QVideoFrame::WriteOnly)) {
+                memset(frame.bits(0), luma, frame.mappedBytes(0));
+                memset(frame.bits(1), 128, frame.mappedBytes(1));
+                memset(frame.bits(2), 128, frame.mappedBytes(2));
+                frame.unmap();
+            }
+            return frame;
+        };
+        KTVideoSurface surface;
+        surface.resize(32, 16);
+        QVERIFY(!surface.hasFrame());
+        for (int i = 0; i < 5; ++i)
+            surface.videoSink()->setVideoFrame(grey(uchar(16 + i)));
+        QVERIFY(surface.hasFrame());
+        QCOMPARE(surface.picturesMade(), 0);
+
+        // Frames that do not name their range are video range: 235 is white, 16 black.
+        surface.videoSink()->setVideoFrame(grey(235));
+        QCOMPARE(drawn(surface).pixelColor(16, 8), QColor(Qt::white));
+        QCOMPARE(drawn(surface).pixelColor(16, 8), QColor(Qt::white));
+        QCOMPARE(surface.picturesMade(), 1);
+        surface.videoSink()->setVideoFrame(grey(16));
+        QCOMPARE(surface.picturesMade(), 1);
+        QCOMPARE(drawn(surface).pixelColor(16, 8), QColor(Qt::black));
+        QCOMPARE(surface.picturesMade(), 2);
     }
 };
 

@@ -392,6 +392,88 @@ private slots:
         QCOMPARE(fileBytes(downloaded(name)), m_good);
     }
 
+    // The package is handed over by the desktop's opener, run as a program, and only its
+    // verdict quits the client: a stand-in xdg-open first in PATH answers with each exit status
+    // that xdg-open documents, stays open as it does on desktops where it waits for the
+    // installer, or is missing.
+    void openerDecidesTheHandOver_data()
+    {
+        QTest::addColumn<QString>("opener"); // the stand-in's script after its record of the call
+        QTest::addColumn<bool>("handedOver");
+        QTest::newRow("0: handed over") << "exit 0" << true;
+        QTest::newRow("1: a syntax error") << "exit 1" << false;
+        QTest::newRow("2: no such file") << "exit 2" << false;
+        QTest::newRow("3: no program for it") << "exit 3" << false;
+        QTest::newRow("4: the program failed") << "exit 4" << false;
+        QTest::newRow("killed") << "kill -KILL $$" << false;
+        QTest::newRow("stays open with the installer") << "stay" << true;
+        QTest::newRow("no opener") << "" << false;
+    }
+
+    void openerDecidesTheHandOver()
+    {
+        QFETCH(QString, opener);
+        QFETCH(bool, handedOver);
+        QTemporaryDir bin;
+        const QString calls = bin.filePath(QStringLiteral("calls"));
+        const QString release = bin.filePath(QStringLiteral("release"));
+        const QString running = bin.filePath(QStringLiteral("running"));
+        if (!opener.isEmpty()) {
+            QFile script(bin.filePath(QStringLiteral("xdg-open")));
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            QByteArray body = "#!/bin/sh\nPATH=/usr/bin:/bin\n";
+            body += "printf '%s|' \"$#\" \"$@\" >> '" + QFile::encodeName(calls) + "'\n";
+            if (opener == QLatin1String("stay"))
+                body += "touch '" + QFile::encodeName(running) + "'\nwhile [ ! -e '" + QFile::encodeName(release)
+                    + "' ]; do sleep 0.05; done\nrm -f '" + QFile::encodeName(running) + "'\nexit 0\n";
+            else
+                body += opener.toUtf8() + "\n";
+            script.write(body);
+            script.close();
+            QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        const QByteArray path = qgetenv("PATH");
+        // Without a stand-in, no folder of PATH may hold a real one either.
+        QByteArrayList folders{QFile::encodeName(bin.path())};
+        for (const QByteArray &folder : path.split(':'))
+            if (!opener.isEmpty() || !QFileInfo(QFile::decodeName(folder) + QStringLiteral("/xdg-open")).exists())
+                folders << folder;
+        qputenv("PATH", folders.join(':'));
+        KTWorkspace::setOpenerForTesting({});
+        KTWorkspace::setHandOverWaitForTesting(700);
+        auto restore = qScopeGuard([this, path, release] {
+            qputenv("PATH", path);
+            KTWorkspace::setHandOverWaitForTesting(0);
+            KTWorkspace::setOpenerForTesting([this](const QUrl &url) {
+                m_opened << url;
+                return m_openerTakesIt;
+            });
+            QFile(release).open(QIODevice::WriteOnly);
+        });
+
+        const QString name = QStringLiteral("Harbor Vale_1.1.0_all.deb");
+        m_served.insert(name, {m_good, 200, 0, false});
+        auto controller = window(name, 1);
+        QPointer<KTUpdateViewController> vc = controller->updateVC();
+        QTRY_VERIFY(vc->state() == State::Finished || vc->state() == State::NotOpened);
+        QCOMPARE(vc->state(), handedOver ? State::Finished : State::NotOpened);
+        QCOMPARE(m_quits, handedOver ? 1 : 0);
+        QCOMPARE(!vc->txtErr()->isHidden(), !handedOver);
+        QVERIFY(controller->updateWindow()->isVisible());
+        if (!opener.isEmpty()) {
+            // The path as one argument, with its space, not through a shell.
+            QFile recorded(calls);
+            QVERIFY(recorded.open(QIODevice::ReadOnly));
+            QCOMPARE(QString::fromUtf8(recorded.readAll()), QStringLiteral("1|") + downloaded(name) + u'|');
+        }
+        if (opener == QLatin1String("stay")) {
+            // The verdict came while the installer was still open, and it was left open.
+            QVERIFY(QFile::exists(running));
+            QVERIFY(QFile(release).open(QIODevice::WriteOnly));
+            QTRY_VERIFY(!QFile::exists(running));
+        }
+    }
+
     // Nothing without a valid signature is opened; the user's own file stays as it was.
     void refusedPackages_data()
     {

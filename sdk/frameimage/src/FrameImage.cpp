@@ -61,12 +61,23 @@ inline QRgb rgb(const Matrix &m, int y, int u, int v)
     return rgb(m, y, terms(m, u, v));
 }
 
+using FrameImage::Planes;
+
 // Whether a plane holds `rows` rows of `rowBytes` bytes: a frame whose planes are shorter than its
 // size says is not read past its end.
-bool holds(const QVideoFrame &f, int plane, qint64 rowBytes, qint64 rows)
+bool holds(const Planes &f, int plane, qint64 rowBytes, qint64 rows)
 {
-    const qint64 stride = f.bytesPerLine(plane);
-    return f.bits(plane) && stride >= rowBytes && f.mappedBytes(plane) >= stride * (rows - 1) + rowBytes;
+    if (plane >= f.count || rows < 1)
+        return false;
+    const qint64 stride = f.bytesPerLine[plane];
+    return f.bits[plane] && stride >= rowBytes && f.bytes[plane] >= stride * (rows - 1) + rowBytes;
+}
+
+// The picture the converters write into; null when it cannot be allocated (a width past what
+// QImage can address, or no memory), which they hand back instead of writing through it.
+QImage rgb32(const Planes &f)
+{
+    return QImage(f.format.frameWidth(), f.format.frameHeight(), QImage::Format_RGB32);
 }
 
 // Where the chroma samples of a pixel lie: the planes (U and V, or the one interleaved plane),
@@ -80,26 +91,34 @@ struct Chroma {
     int rowsPer; // luma rows per chroma row
 };
 
-QImage convertPlanar(const QVideoFrame &f, const Chroma &c, const Matrix &m)
+QImage convertPlanar(const Planes &f, const Chroma &c, const Matrix &m)
 {
-    const int w = f.width();
-    const int h = f.height();
-    const int chromaRowBytes = ((w + 1) / 2 - 1) * c.step + 1;
+    const int w = f.format.frameWidth();
+    const int h = f.format.frameHeight();
+    const qint64 chromaRowBytes = qint64((w + 1) / 2 - 1) * c.step + 1;
     // An odd last luma row may have no chroma row of its own (Qt's own frames round down): it
-    // takes the last there is.
-    auto chromaRows = [&](int plane) { return f.bytesPerLine(plane) > 0 ? f.mappedBytes(plane) / f.bytesPerLine(plane) : 0; };
-    const int rows = std::min(chromaRows(c.uPlane), chromaRows(c.vPlane));
+    // takes the last there is. A plane's last row needs only the picture's bytes, not a whole
+    // stride.
+    auto chromaRows = [&](int plane, qint64 rowBytes) -> qint64 {
+        if (plane >= f.count || f.bytesPerLine[plane] < rowBytes || f.bytes[plane] < rowBytes)
+            return 0;
+        return (f.bytes[plane] - rowBytes) / f.bytesPerLine[plane] + 1;
+    };
+    const qint64 rows = std::min(chromaRows(c.uPlane, chromaRowBytes + c.uOffset),
+                                 chromaRows(c.vPlane, chromaRowBytes + c.vOffset));
     if (!holds(f, 0, w, h) || rows < std::max(1, h / c.rowsPer) || !holds(f, c.uPlane, chromaRowBytes + c.uOffset, rows)
         || !holds(f, c.vPlane, chromaRowBytes + c.vOffset, rows))
         return {};
-    QImage image(w, h, QImage::Format_RGB32);
-    const uchar *yPlane = f.bits(0);
-    const int yStride = f.bytesPerLine(0);
+    QImage image = rgb32(f);
+    if (image.isNull())
+        return {};
+    const uchar *yPlane = f.bits[0];
+    const qsizetype yStride = f.bytesPerLine[0];
     for (int row = 0; row < h; ++row) {
         const uchar *y = yPlane + row * yStride;
-        const int chromaRow = std::min(row / c.rowsPer, rows - 1);
-        const uchar *u = f.bits(c.uPlane) + c.uOffset + chromaRow * f.bytesPerLine(c.uPlane);
-        const uchar *v = f.bits(c.vPlane) + c.vOffset + chromaRow * f.bytesPerLine(c.vPlane);
+        const qint64 chromaRow = std::min<qint64>(row / c.rowsPer, rows - 1);
+        const uchar *u = f.bits[c.uPlane] + c.uOffset + chromaRow * f.bytesPerLine[c.uPlane];
+        const uchar *v = f.bits[c.vPlane] + c.vOffset + chromaRow * f.bytesPerLine[c.vPlane];
         auto *out = reinterpret_cast<QRgb *>(image.scanLine(row));
         for (int x = 0; x < w; x += 2) {
             const int ci = (x >> 1) * c.step;
@@ -113,15 +132,17 @@ QImage convertPlanar(const QVideoFrame &f, const Chroma &c, const Matrix &m)
 }
 
 // Packed 4:2:2: two pixels in four bytes, at the given offsets of Y0, U, Y1 and V.
-QImage convertPacked(const QVideoFrame &f, int y0, int u, int y1, int v, const Matrix &m)
+QImage convertPacked(const Planes &f, int y0, int u, int y1, int v, const Matrix &m)
 {
-    const int w = f.width();
-    const int h = f.height();
-    if (!holds(f, 0, qint64(w + 1) / 2 * 4, h))
+    const int w = f.format.frameWidth();
+    const int h = f.format.frameHeight();
+    if (!holds(f, 0, (qint64(w) + 1) / 2 * 4, h))
         return {};
-    QImage image(w, h, QImage::Format_RGB32);
+    QImage image = rgb32(f);
+    if (image.isNull())
+        return {};
     for (int row = 0; row < h; ++row) {
-        const uchar *in = f.bits(0) + row * f.bytesPerLine(0);
+        const uchar *in = f.bits[0] + qsizetype(row) * f.bytesPerLine[0];
         auto *out = reinterpret_cast<QRgb *>(image.scanLine(row));
         for (int x = 0; x < w; x += 2, in += 4) {
             const ChromaTerms t = terms(m, in[u], in[v]);
@@ -133,17 +154,19 @@ QImage convertPacked(const QVideoFrame &f, int y0, int u, int y1, int v, const M
     return image;
 }
 
-QImage convertGray(const QVideoFrame &f, int bytesPerPixel, const Matrix &m)
+QImage convertGray(const Planes &f, int bytesPerPixel, const Matrix &m)
 {
-    const int w = f.width();
-    const int h = f.height();
+    const int w = f.format.frameWidth();
+    const int h = f.format.frameHeight();
     if (!holds(f, 0, qint64(w) * bytesPerPixel, h))
         return {};
-    QImage image(w, h, QImage::Format_RGB32);
+    QImage image = rgb32(f);
+    if (image.isNull())
+        return {};
     // The high byte of a 16-bit sample (little-endian) is its top eight bits.
     const int high = bytesPerPixel - 1;
     for (int row = 0; row < h; ++row) {
-        const uchar *in = f.bits(0) + row * f.bytesPerLine(0);
+        const uchar *in = f.bits[0] + qsizetype(row) * f.bytesPerLine[0];
         auto *out = reinterpret_cast<QRgb *>(image.scanLine(row));
         for (int x = 0; x < w; ++x)
             out[x] = rgb(m, in[x * bytesPerPixel + high], 128, 128);
@@ -152,17 +175,20 @@ QImage convertGray(const QVideoFrame &f, int bytesPerPixel, const Matrix &m)
 }
 
 // An RGB frame in its own layout; a deep copy, since the mapped bytes belong to the frame.
-QImage copyRgb(const QVideoFrame &f, const Matrix &)
+QImage copyRgb(const Planes &f, const Matrix &)
 {
-    const QImage::Format format = QVideoFrameFormat::imageFormatFromPixelFormat(f.pixelFormat());
+    const QImage::Format format = QVideoFrameFormat::imageFormatFromPixelFormat(f.format.pixelFormat());
     const int bytesPerPixel = QImage::toPixelFormat(format).bitsPerPixel() / 8;
-    if (!holds(f, 0, qint64(f.width()) * bytesPerPixel, f.height()))
+    const int w = f.format.frameWidth();
+    const int h = f.format.frameHeight();
+    if (!holds(f, 0, qint64(w) * bytesPerPixel, h))
         return {};
-    return QImage(f.bits(0), f.width(), f.height(), f.bytesPerLine(0), format).copy();
+    // A null copy (no memory for it) is handed back as it is.
+    return QImage(f.bits[0], w, h, f.bytesPerLine[0], format).copy();
 }
 
-// Converts a frame mapped for reading; null when it cannot be read.
-using Converter = QImage (*)(const QVideoFrame &mapped, const Matrix &m);
+// Converts the planes of a picture; null when they cannot be read.
+using Converter = QImage (*)(const Planes &planes, const Matrix &m);
 
 // The converter of a pixel format; none for the formats left to Qt.
 Converter converterFor(QVideoFrameFormat::PixelFormat format)
@@ -171,23 +197,23 @@ Converter converterFor(QVideoFrameFormat::PixelFormat format)
     using F = QVideoFrameFormat;
     switch (format) {
     case F::Format_YUV420P:
-        return [](const QVideoFrame &f, const Matrix &m) { return convertPlanar(f, {1, 0, 2, 0, 1, sharedRows}, m); };
+        return [](const Planes &f, const Matrix &m) { return convertPlanar(f, {1, 0, 2, 0, 1, sharedRows}, m); };
     case F::Format_YV12:
-        return [](const QVideoFrame &f, const Matrix &m) { return convertPlanar(f, {2, 0, 1, 0, 1, sharedRows}, m); };
+        return [](const Planes &f, const Matrix &m) { return convertPlanar(f, {2, 0, 1, 0, 1, sharedRows}, m); };
     case F::Format_YUV422P:
-        return [](const QVideoFrame &f, const Matrix &m) { return convertPlanar(f, {1, 0, 2, 0, 1, 1}, m); };
+        return [](const Planes &f, const Matrix &m) { return convertPlanar(f, {1, 0, 2, 0, 1, 1}, m); };
     case F::Format_NV12:
-        return [](const QVideoFrame &f, const Matrix &m) { return convertPlanar(f, {1, 0, 1, 1, 2, sharedRows}, m); };
+        return [](const Planes &f, const Matrix &m) { return convertPlanar(f, {1, 0, 1, 1, 2, sharedRows}, m); };
     case F::Format_NV21:
-        return [](const QVideoFrame &f, const Matrix &m) { return convertPlanar(f, {1, 1, 1, 0, 2, sharedRows}, m); };
+        return [](const Planes &f, const Matrix &m) { return convertPlanar(f, {1, 1, 1, 0, 2, sharedRows}, m); };
     case F::Format_YUYV:
-        return [](const QVideoFrame &f, const Matrix &m) { return convertPacked(f, 0, 1, 2, 3, m); };
+        return [](const Planes &f, const Matrix &m) { return convertPacked(f, 0, 1, 2, 3, m); };
     case F::Format_UYVY:
-        return [](const QVideoFrame &f, const Matrix &m) { return convertPacked(f, 1, 0, 3, 2, m); };
+        return [](const Planes &f, const Matrix &m) { return convertPacked(f, 1, 0, 3, 2, m); };
     case F::Format_Y8:
-        return [](const QVideoFrame &f, const Matrix &m) { return convertGray(f, 1, m); };
+        return [](const Planes &f, const Matrix &m) { return convertGray(f, 1, m); };
     case F::Format_Y16:
-        return [](const QVideoFrame &f, const Matrix &m) { return convertGray(f, 2, m); };
+        return [](const Planes &f, const Matrix &m) { return convertGray(f, 2, m); };
     default:
         return F::imageFormatFromPixelFormat(format) != QImage::Format_Invalid ? copyRgb : nullptr;
     }
@@ -207,9 +233,25 @@ QImage toImage(const QVideoFrame &frame)
     QVideoFrame mapped = frame;
     if (!mapped.map(QVideoFrame::ReadOnly))
         return {};
-    QImage image = convert(mapped, matrixFor(mapped.surfaceFormat()));
+    Planes planes;
+    planes.format = mapped.surfaceFormat();
+    planes.count = std::min(mapped.planeCount(), 4);
+    for (int i = 0; i < planes.count; ++i) {
+        planes.bits[i] = mapped.bits(i);
+        planes.bytesPerLine[i] = mapped.bytesPerLine(i);
+        planes.bytes[i] = mapped.mappedBytes(i);
+    }
+    QImage image = convert(planes, matrixFor(planes.format));
     mapped.unmap();
     return image;
+}
+
+QImage fromPlanes(const Planes &planes)
+{
+    if (planes.format.frameWidth() <= 0 || planes.format.frameHeight() <= 0)
+        return {};
+    const Converter convert = converterFor(planes.format.pixelFormat());
+    return convert ? convert(planes, matrixFor(planes.format)) : QImage();
 }
 
 } // namespace FrameImage

@@ -9,7 +9,8 @@ KTVideoSurface::KTVideoSurface(QWidget *parent) : QWidget(parent), m_sink(new QV
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-        m_frame = FrameImage::toImage(frame);
+        m_frame = frame;
+        m_picture = QImage();
         update();
     });
 }
@@ -18,10 +19,14 @@ void KTVideoSurface::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
-    if (m_frame.isNull())
+    if (m_picture.isNull() && m_frame.isValid()) {
+        m_picture = FrameImage::toImage(m_frame);
+        ++m_picturesMade;
+    }
+    if (m_picture.isNull())
         return;
-    const QSize size = m_frame.size().scaled(this->size(), Qt::KeepAspectRatio);
+    const QSize size = m_picture.size().scaled(this->size(), Qt::KeepAspectRatio);
     const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(target, m_frame);
+    p.drawImage(target, m_picture);
 }

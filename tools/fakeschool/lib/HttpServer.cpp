@@ -131,6 +131,30 @@ bool HttpServer::allServed(const QString &pathRegex) const
     return servedCountTo(pathRegex) >= requestsTo(pathRegex).size();
 }
 
+int HttpServer::heldCount(const QString &pathRegex) const
+{
+    const QRegularExpression re(QStringLiteral("^") + pathRegex + QStringLiteral("$"));
+    return int(std::count_if(m_held.cbegin(), m_held.cend(),
+                             [&re](const Held &h) { return h.socket && re.match(h.path).hasMatch(); }));
+}
+
+void HttpServer::releaseHeld(const QString &pathRegex)
+{
+    const QRegularExpression re(QStringLiteral("^") + pathRegex + QStringLiteral("$"));
+    QList<Held> released;
+    for (auto it = m_held.begin(); it != m_held.end();) {
+        if (re.match(it->path).hasMatch()) {
+            released.append(*it);
+            it = m_held.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const Held &h : released)
+        if (h.socket)
+            answer(h.socket, h.seq, h.response);
+}
+
 void HttpServer::noteServed(const QString &path)
 {
     m_servedPaths.append(path);
@@ -313,7 +337,10 @@ void HttpServer::onReadyRead(QTcpSocket *socket)
         emit requestReceived(req);
 
         QPointer<QTcpSocket> guard(socket);
-        if (resp.delayMs > 0) {
+        if (resp.held) {
+            resp.held = false;
+            m_held.append(Held{guard, seq, resp, req.path});
+        } else if (resp.delayMs > 0) {
             QTimer::singleShot(resp.delayMs, this, [this, guard, seq, resp] {
                 if (guard)
                     answer(guard, seq, resp);

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTcpServer>
@@ -36,6 +37,7 @@ struct HttpResponse {
     QByteArray body;
     int delayMs = 0;        // answer this much later
     bool hangUp = false;    // close the connection without answering
+    bool held = false;      // answer only when the test releases it (HttpServer::releaseHeld)
 
     static HttpResponse json(const QByteArray &body, int status = 200);
     static HttpResponse bytes(const QByteArray &body, const QByteArray &contentType, int status = 200);
@@ -92,6 +94,11 @@ public:
     int servedCountTo(const QString &pathRegex) const;
     // Every request received on paths matching `pathRegex` has been served.
     bool allServed(const QString &pathRegex = QStringLiteral(".*")) const;
+    // Replies made with `held`, not answered yet; releaseHeld() answers them, in the order the
+    // requests came (on paths matching the whole of `pathRegex`).
+    int heldCount(const QString &pathRegex = QStringLiteral(".*")) const;
+    void releaseHeld(const QString &pathRegex = QStringLiteral(".*"));
+
     // Bytes read from all clients so far (tests of partial requests wait for them).
     qint64 bytesRead() const { return m_bytesRead; }
 
@@ -137,7 +144,14 @@ private:
     HttpResponse dispatch(HttpRequest &request);
 
     QTcpServer m_server;
+    struct Held {
+        QPointer<QTcpSocket> socket;
+        quint64 seq = 0;
+        HttpResponse response;
+        QString path;
+    };
     QList<Route> m_routes;
+    QList<Held> m_held;
     ResponseHook m_responseHook;
     QList<HttpRequest> m_requests;
     QStringList m_servedPaths;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QVideoFrameFormat>
 
 class QVideoFrame;
 
@@ -14,7 +15,21 @@ class QVideoFrame;
 namespace FrameImage {
 
 // The frame's picture: YUV and grey frames as RGB32, RGB frames in their own layout; a null
-// image when the frame cannot be read.
+// image when the frame cannot be read or its picture cannot be allocated.
 QImage toImage(const QVideoFrame &frame);
+
+// The planes of a picture as a mapped frame hands them over: each plane's first byte, the bytes
+// from one row to the next, and how many bytes may be read.
+struct Planes {
+    QVideoFrameFormat format; // pixel format, size, colour space and range
+    int count = 0;
+    const uchar *bits[4] = {};
+    int bytesPerLine[4] = {};
+    qsizetype bytes[4] = {};
+};
+
+// As toImage() for the formats converted here, from planes of any stride; a null image for a
+// plane shorter than the format's size needs, and for the formats left to Qt.
+QImage fromPlanes(const Planes &planes);
 
 } // namespace FrameImage
