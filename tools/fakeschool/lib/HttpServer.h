@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTcpServer>
@@ -95,6 +96,16 @@ public:
     // Bytes read from all clients so far (tests of partial requests wait for them).
     qint64 bytesRead() const { return m_bytesRead; }
 
+    // Holds the requests that come on paths matching the whole of `pathRegex`: each is recorded
+    // when it comes, but handled and answered only when releaseHeld() lets it go, as a service
+    // that takes its time. Tests hold an upload or an answer open as long as they need.
+    void holdRequestsTo(const QString &pathRegex);
+    // Stops holding requests to `pathRegex` (the default: to any path) and handles those held
+    // there, in the order they came.
+    void releaseHeld(const QString &pathRegex = QStringLiteral(".*"));
+    // Requests held now on paths matching `pathRegex`.
+    int heldCount(const QString &pathRegex = QStringLiteral(".*")) const;
+
     // Open client connections (kept-alive ones included).
     int connectionCount() const { return int(m_connections.size()); }
 
@@ -135,9 +146,19 @@ private:
     void flush(QTcpSocket *socket);
     void noteServed(const QString &path);
     HttpResponse dispatch(HttpRequest &request);
+    // Makes the reply of a request read off `socket` and sends it when it is due.
+    void handle(QTcpSocket *socket, quint64 seq, HttpRequest &request, bool record);
+
+    struct Held {
+        QPointer<QTcpSocket> socket;
+        quint64 seq = 0;
+        HttpRequest request;
+    };
 
     QTcpServer m_server;
     QList<Route> m_routes;
+    QList<QRegularExpression> m_holding;
+    QList<Held> m_held;
     ResponseHook m_responseHook;
     QList<HttpRequest> m_requests;
     QStringList m_servedPaths;
