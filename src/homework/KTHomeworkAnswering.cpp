@@ -8,6 +8,7 @@
 #include "KTWorkRankViewController.h"
 #include "KTWorkSerialButton.h"
 #include "platform/KTNotificationCenter.h"
+#include "question/KTRecordingFiles.h"
 #include "question/KTWorkQuestionView.h"
 #include "platform/KTPlacement.h"
 #include "platform/KTReachability.h"
@@ -67,7 +68,7 @@ void KTHomeworkViewController::loadSerialQuestionView(KTWorkSerialButton *button
     if (!button || !m_questionContainerView)
         return;
     m_btnSelectedSerial = button;
-    button->setBEdit(false);
+    showAnswerOnItsWay(button);
     button->setBSelected(true);
     button->update();
     KTNotificationCenter::defaultCenter().post(kNotification_workserialselected, {},
@@ -106,14 +107,35 @@ void KTHomeworkViewController::loadNextQuestionView()
 
 bool KTHomeworkViewController::isSendingShownQuestion() const
 {
-    return m_saveFlow && m_saveFlow->isBusy() && m_btnSelectedSerial && m_savingSerial == m_btnSelectedSerial->serialNum();
+    return m_queue && m_btnSelectedSerial
+        && m_queue->state(m_btnSelectedSerial->serialNum()) == KTAnswerQueue::State::Sending;
 }
 
 bool KTHomeworkViewController::isSavingShownQuestion() const
 {
-    if (!m_btnSelectedSerial)
-        return false;
-    return isSendingShownQuestion() || m_waitingSerials.contains(m_btnSelectedSerial->serialNum());
+    return m_queue && m_btnSelectedSerial
+        && m_queue->state(m_btnSelectedSerial->serialNum()) != KTAnswerQueue::State::None;
+}
+
+void KTHomeworkViewController::showAnswerOnItsWay(KTWorkSerialButton *button)
+{
+    const std::optional<KTComposedAnswer> answer = m_queue ? m_queue->answerOf(button->serialNum()) : std::nullopt;
+    if (!answer) {
+        // Showing a question ends the editing of its saved answer.
+        button->setBEdit(false);
+        return;
+    }
+    // Also on a screen opened again while it is on its way: the page shows it as it goes.
+    button->setArrOpitionsId(answer->optionIds);
+    button->setOpitionText(answer->text);
+    button->setImageArr(answer->images);
+    button->setAudioArr(answer->audios);
+    button->setAttachedArr(answer->attachments);
+    for (const QUrl &audio : answer->audios)
+        if (audio.isLocalFile())
+            KTRecordingFiles::sharedInstance().holdFor(audio.toLocalFile(), button);
+    // One that goes over a saved comprehensive answer is the edit of it.
+    button->setBEdit(kindOf(button) == KTHomeworkAnswer::Comprehensive && button->bSubmited());
 }
 
 void KTHomeworkViewController::setSubmitEnabled(bool enabled)
@@ -153,6 +175,7 @@ void KTHomeworkViewController::updateBtnSubmitStatus(const QStringList &optionId
 {
     if (KTHomeworkAnswer::isChoice(kindOf(m_btnSelectedSerial)))
         setSubmitEnabled(!optionIds.isEmpty());
+    composedAnswerChanged();
 }
 
 void KTHomeworkViewController::updateComprehensiveEditStatus()
@@ -162,6 +185,7 @@ void KTHomeworkViewController::updateComprehensiveEditStatus()
     m_btnSubmit->show();
     m_btnSubmit->raise();
     setSubmitEnabled(true);
+    composedAnswerChanged();
 }
 
 void KTHomeworkViewController::refreshSubmitBtnStatus()
@@ -174,17 +198,32 @@ void KTHomeworkViewController::refreshSubmitBtnStatus()
         setSubmitEnabled(!text.isEmpty());
         if (text.size() >= 500 && !button->bSubmited())
             KTToast::show(KTLocalizedString(QStringLiteral("NO_MORE_THAN_500")));
+        composedAnswerChanged();
         return;
     }
     setSubmitEnabled(KTHomeworkAnswer::comprehensiveComplete(text, mediaCount(button)));
     if (text.size() >= 1000 && button->bEdit())
         KTToast::show(KTLocalizedString(QStringLiteral("NO_MORE_THAN_1000")));
+    composedAnswerChanged();
 }
 
 void KTHomeworkViewController::refreshComprehensvieSubmitStaus()
 {
     if (KTWorkSerialButton *button = m_btnSelectedSerial)
         setSubmitEnabled(KTHomeworkAnswer::comprehensiveComplete(button->opitionText(), mediaCount(button)));
+    composedAnswerChanged();
+}
+
+void KTHomeworkViewController::composedAnswerChanged()
+{
+    KTWorkSerialButton *button = m_btnSelectedSerial;
+    if (!button || !m_queue || m_queue->state(button->serialNum()) != KTAnswerQueue::State::Waiting)
+        return;
+    // One the student emptied while it waited is not sent; Submit sends it again once complete.
+    if (isComplete(button) || button->bEdit())
+        m_queue->replace(composedAnswer(button), button->serialNum());
+    else
+        m_queue->withdraw(button->serialNum());
 }
 
 KTComposedAnswer KTHomeworkViewController::composedAnswer(const KTWorkSerialButton *button) const
@@ -205,7 +244,7 @@ void KTHomeworkViewController::submitAnswer()
 {
     KTWorkSerialButton *button = m_btnSelectedSerial;
     // Once the student has left, a press on the screen sliding away sends nothing.
-    if (!button || !m_saveFlow)
+    if (!button || !m_queue)
         return;
     if (!KTReachability::sharedInstance().isReachable()) {
         KTToast::show(KTLocalizedString(QStringLiteral("NETWORK_ABNORMAL")));
@@ -214,127 +253,67 @@ void KTHomeworkViewController::submitAnswer()
     const qint64 kind = kindOf(button);
     if (!KTHomeworkAnswer::isChoice(kind) && kind != KTHomeworkAnswer::FillIn && kind != KTHomeworkAnswer::Comprehensive)
         return;
-    if (m_saveFlow->isBusy()) {
-        // Another question's answer (or the status sent on opening) is on its way: this one
-        // goes next, as the student has composed it by then.
-        if (!m_waitingSerials.contains(button->serialNum()))
-            m_waitingSerials.append(button->serialNum());
-        setSubmitEnabled(false);
-        return;
-    }
-    startSaving(button);
-}
-
-bool KTHomeworkViewController::startSaving(KTWorkSerialButton *button)
-{
-    if (!m_saveFlow->save(composedAnswer(button), button->serialNum())) {
+    // Sent at once, or next once the answers before it (or the status sent on opening) have gone.
+    if (!m_queue->submit(composedAnswer(button), button->serialNum()))
         KTToast::show(KTLocalizedString(QStringLiteral("HOMEWORK_SAVE_FAILED")));
-        return false;
-    }
-    m_savingSerial = button->serialNum();
-    if (button == m_btnSelectedSerial)
-        refreshBtnStatus();
-    return true;
+    refreshBtnStatus();
 }
 
-bool KTHomeworkViewController::isWaitingToSend(const KTWorkSerialButton *button)
+void KTHomeworkViewController::leaveQueue(bool left)
 {
-    // An answer the student emptied while it waited, or one saved meanwhile, is not sent.
-    const bool browsing = button && button->bSubmited() && !button->bEdit();
-    return button && !browsing && (isComplete(button) || button->bEdit());
-}
-
-void KTHomeworkViewController::saveNextWaiting()
-{
-    while (!m_waitingSerials.isEmpty() && !m_saveFlow->isBusy()) {
-        KTWorkSerialButton *button = buttonOfSerial(m_waitingSerials.takeFirst());
-        // When one cannot be sent (the student was signed out), none can: one message says so,
-        // and the answers stay on their questions.
-        if (isWaitingToSend(button) && !startSaving(button))
-            m_waitingSerials.clear();
-    }
-}
-
-void KTHomeworkViewController::handOverSaves(bool compose, const QList<qint64> &unsaved)
-{
-    QPointer<KTHomeworkSaveFlow> flow = m_saveFlow;
-    m_saveFlow = nullptr;
-    const QList<qint64> waiting = std::exchange(m_waitingSerials, {});
-    if (!flow)
+    QPointer<KTAnswerQueue> queue = std::exchange(m_queue, nullptr);
+    if (!queue)
         return;
-    // From here on nothing the flow tells reaches this screen or its views.
-    flow->disconnect(this);
-    if (!flow->isBusy() && waiting.isEmpty() && unsaved.isEmpty())
-        return; // it goes with the screen
-    if (compose)
-        cancelWorkIndicatorWindow(); // the flow's upload no longer closes it
-    QList<KTHomeworkSaveFlow::Queued> queued;
-    QList<qint64> notSent = unsaved;
-    for (qint64 serial : waiting) {
-        KTWorkSerialButton *button = compose ? buttonOfSerial(serial) : nullptr;
-        if (!compose)
-            notSent.append(serial);
-        else if (isWaitingToSend(button))
-            queued.append({composedAnswer(button), serial});
-    }
-    // Told over whatever window is current then (the timetable, or the entrance after a
-    // sign-out), naming the questions, since their screen is gone.
-    connect(flow, &KTHomeworkSaveFlow::leftUnsaved, flow, [compose](const QList<qint64> &serials) {
-        QStringList numbers;
-        for (qint64 serial : serials)
-            numbers.append(QString::number(serial));
-        const QString text = compose ? KTLocalizedString(QStringLiteral("HOMEWORK_LEFT_NOT_SAVED"))
-                                     : KTLocalizedString(QStringLiteral("HOMEWORK_SIGNED_OUT_NOT_SAVED"));
-        KTToast::show(text.arg(numbers.join(QStringLiteral(", "))));
-    });
-    flow->finishAlone(queued, notSent);
+    // From here on nothing the queue tells reaches this screen or its views.
+    queue->disconnect(this);
+    queue->flow()->disconnect(this);
+    if (left)
+        cancelWorkIndicatorWindow(); // the upload no longer closes it
+    queue->detach(this, left);
 }
 
-void KTHomeworkViewController::connectSaveFlow()
+void KTHomeworkViewController::connectQueue()
 {
-    connect(m_saveFlow, &KTHomeworkSaveFlow::uploadStarted, this, &KTHomeworkViewController::displayWorkIndicatorWindow);
-    connect(m_saveFlow, &KTHomeworkSaveFlow::uploadEnded, this, &KTHomeworkViewController::cancelWorkIndicatorWindow);
-    connect(m_saveFlow, &KTHomeworkSaveFlow::answerSaved, this, [this](qint64 serial, qint64 correctStatus) {
+    KTHomeworkSaveFlow *flow = m_queue->flow();
+    connect(flow, &KTHomeworkSaveFlow::uploadStarted, this, &KTHomeworkViewController::displayWorkIndicatorWindow);
+    connect(flow, &KTHomeworkSaveFlow::uploadEnded, this, &KTHomeworkViewController::cancelWorkIndicatorWindow);
+    connect(flow, &KTHomeworkSaveFlow::answerSaved, this, [this](qint64 serial, qint64 correctStatus) {
         const qint64 kind = kindOf(buttonOfSerial(serial));
         if (correctStatus == 1 && (KTHomeworkAnswer::isChoice(kind) || kind == KTHomeworkAnswer::FillIn))
             addJudgeAnimation(1);
     });
-    connect(m_saveFlow, &KTHomeworkSaveFlow::homeworkRefreshed, this, &KTHomeworkViewController::homeworkRefreshed);
-    connect(m_saveFlow, &KTHomeworkSaveFlow::workStatusChanged, this, [this](qint64 status) {
+    connect(flow, &KTHomeworkSaveFlow::homeworkRefreshed, this, &KTHomeworkViewController::homeworkRefreshed);
+    connect(flow, &KTHomeworkSaveFlow::workStatusChanged, this, [this](qint64 status) {
         m_txtFinishStatus->setText(KTHomeworkStatusText(status));
         if (status == 1)
             displayWorkDoneWindow();
     });
-    connect(m_saveFlow, &KTHomeworkSaveFlow::failed, this,
-            [this](qint64 serial, KTHomeworkSaveFlow::Step step, const KTError &error) {
-                // Signed out: this screen is going with its window, so one message names every
-                // answer not saved instead of a message per answer about a screen that is gone.
-                // An answer stored before the sign-out is not among them.
-                if (!m_saveFlow->sessionLasts()) {
-                    const bool stored = step == KTHomeworkSaveFlow::Step::Refresh
-                                        || step == KTHomeworkSaveFlow::Step::Status;
-                    handOverSaves(false, stored || serial == 0 ? QList<qint64>{} : QList<qint64>{serial});
-                    return;
-                }
-                saveFailed(step, error);
+    connect(flow, &KTHomeworkSaveFlow::failed, this,
+            [this](qint64, KTHomeworkSaveFlow::Step step, const KTError &error) {
+                // Signed out: this screen is going with its window, and the queue names every
+                // answer not saved in one message once it is gone.
+                if (m_queue && m_queue->sessionLasts())
+                    saveFailed(step, error);
             });
-    connect(m_saveFlow, &KTHomeworkSaveFlow::storedAnswerKept, this, [](qint64) {
+    connect(flow, &KTHomeworkSaveFlow::storedAnswerKept, this, [](qint64) {
         KTToast::show(KTLocalizedString(QStringLiteral("HOMEWORK_ANSWER_KEPT")));
     });
-    connect(m_saveFlow, &KTHomeworkSaveFlow::finished, this, [this](qint64) {
-        m_savingSerial = 0;
-        saveNextWaiting();
-        refreshBtnStatus();
+    connect(m_queue, &KTAnswerQueue::refused, this, [](const QList<qint64> &) {
+        KTToast::show(KTLocalizedString(QStringLiteral("HOMEWORK_SAVE_FAILED")));
     });
+    connect(m_queue, &KTAnswerQueue::stateChanged, this, [this](qint64) { refreshBtnStatus(); });
 }
 
 void KTHomeworkViewController::homeworkRefreshed(qint64 serial, const std::shared_ptr<KTHomeworkModel> &homework)
 {
     m_model = homework;
     // Every button reads the same homework; none loses a state it had (see initializedSetting).
+    // An answer still on its way may now go over one the homework shows as saved.
     for (KTWorkSerialButton *button : std::as_const(m_arrSerailList)) {
         button->setHomeworkModel(homework);
         button->initializedSetting();
+        if (m_queue && m_queue->state(button->serialNum()) != KTAnswerQueue::State::None)
+            showAnswerOnItsWay(button);
         button->update();
     }
     m_txtQFinishCount->setText(QString::number(KTHomeworkAnswer::answeredCount(*homework)));

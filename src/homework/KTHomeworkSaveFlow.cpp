@@ -2,11 +2,9 @@
 
 #include "KTHomeworkAnswer.h"
 #include "platform/KTJsonValue.h"
-#include "question/KTRecordViewController.h"
 #include "shell/KTNetAPIClientManager.h"
 #include "shell/KTUserModel.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -41,11 +39,7 @@ QVariantMap fileEntry(const QString &path, const QString &type, const QString &n
 
 KTHomeworkSaveFlow::KTHomeworkSaveFlow(QObject *parent) : QObject(parent) {}
 
-KTHomeworkSaveFlow::~KTHomeworkSaveFlow()
-{
-    for (const QString &path : std::as_const(m_heldRecordings))
-        KTRecordViewController::letGoRecording(path);
-}
+KTHomeworkSaveFlow::~KTHomeworkSaveFlow() = default;
 
 QVariantMap KTHomeworkSaveFlow::answerBody(const KTComposedAnswer &answer)
 {
@@ -119,6 +113,25 @@ bool KTHomeworkSaveFlow::sendMissingStatus(const std::shared_ptr<KTHomeworkModel
     return true;
 }
 
+std::shared_ptr<KTUserAnswerModel> KTHomeworkSaveFlow::storedAnswer(const KTHomeworkModel *homework,
+                                                                    const KTQuestionModel &question)
+{
+    const auto work = homework ? homework->userWork() : nullptr;
+    if (!work)
+        return nullptr;
+    for (const auto &answer : work->userAnswerList())
+        if (answer && answer->questionId() == question.id())
+            return answer;
+    return nullptr;
+}
+
+QList<qint64> KTHomeworkSaveFlow::unrefreshedSerials() const
+{
+    QList<qint64> serials(m_unrefreshed.cbegin(), m_unrefreshed.cend());
+    std::sort(serials.begin(), serials.end());
+    return serials;
+}
+
 bool KTHomeworkSaveFlow::save(const KTComposedAnswer &answer, qint64 serial)
 {
     if (m_busy || !answer.homework || !answer.question)
@@ -128,13 +141,29 @@ bool KTHomeworkSaveFlow::save(const KTComposedAnswer &answer, qint64 serial)
     m_busy = true;
     m_serial = serial;
     m_answer = answer;
+    // Composed before the answer ahead of it made the work record: the homework fetched since
+    // holds its ids.
+    if (m_latestHomework && m_latestHomework->workId() == answer.homework->workId() && !answer.homework->userWork()
+        && m_latestHomework->userWork())
+        m_answer.homework = m_latestHomework;
     m_kind = answer.question->type();
-    m_statusBefore = answer.homework->finishStatus();
-    if (serial == m_unrefreshedSerial) {
-        // Stored already: fetch the homework again; a changed answer then goes over the stored one.
-        m_replacing = !sameAnswer(m_kind, answer, m_storedAnswer);
+    m_statusBefore = m_answer.homework->finishStatus();
+    if (m_unrefreshed.contains(serial)) {
+        // Stored already: the homework fetched again tells what to do with this one.
+        m_replacing = true;
         refresh();
         return true;
+    }
+    if (!m_answer.savedAnswer) {
+        // Composed before the answer stored for its question was known where it was composed.
+        std::shared_ptr<KTHomeworkModel> knows = m_answer.homework;
+        if (!storedAnswer(knows.get(), *m_answer.question) && m_latestHomework
+            && m_latestHomework->workId() == knows->workId())
+            knows = m_latestHomework;
+        if (storedAnswer(knows.get(), *m_answer.question)) {
+            saveOverStored(knows);
+            return true;
+        }
     }
     startSending();
     return true;
@@ -246,8 +275,8 @@ void KTHomeworkSaveFlow::sendAnswer()
     client->POST(
         QString::fromLatin1(update ? kUpdatePath : kInsertPath), body,
         [this](const QJsonValue &data) {
-            m_unrefreshedSerial = m_serial;
-            m_storedAnswer = m_answer;
+            m_unrefreshed.insert(m_serial);
+            m_stored.insert(m_serial, m_answer);
             emit answerSaved(m_serial, KTJsonValue::toInt64(data.toObject().value(QStringLiteral("correctStatus"))));
             refresh();
         },
@@ -275,7 +304,7 @@ void KTHomeworkSaveFlow::refresh()
             }
             if (m_replacing) {
                 m_replacing = false;
-                replaceStoredAnswer(homework);
+                saveOverStored(homework);
                 return;
             }
             takeRefreshed(homework);
@@ -289,18 +318,17 @@ KTHomeworkSaveFlow::Step KTHomeworkSaveFlow::refreshStep() const
     return m_replacing ? Step::Save : Step::Refresh;
 }
 
-void KTHomeworkSaveFlow::replaceStoredAnswer(const std::shared_ptr<KTHomeworkModel> &homework)
+void KTHomeworkSaveFlow::saveOverStored(const std::shared_ptr<KTHomeworkModel> &homework)
 {
-    std::shared_ptr<KTUserAnswerModel> stored;
-    if (const auto work = homework->userWork()) {
-        for (const auto &answer : work->userAnswerList())
-            if (answer && answer->questionId() == m_answer.question->id())
-                stored = answer;
+    const std::shared_ptr<KTUserAnswerModel> stored = storedAnswer(homework.get(), *m_answer.question);
+    const auto mine = m_stored.constFind(m_serial);
+    if (stored && mine != m_stored.cend() && sameAnswer(m_kind, m_answer, *mine)) {
+        // Stored as it stands: nothing to send again.
+        takeRefreshed(homework);
+        return;
     }
     if (stored && m_kind != KTHomeworkAnswer::Comprehensive) {
         // The service takes no second choice or fill-in answer to a question.
-        if (m_alone)
-            m_unsaved.append(m_serial);
         emit storedAnswerKept(m_serial);
         takeRefreshed(homework);
         return;
@@ -314,8 +342,12 @@ void KTHomeworkSaveFlow::replaceStoredAnswer(const std::shared_ptr<KTHomeworkMod
 
 void KTHomeworkSaveFlow::takeRefreshed(const std::shared_ptr<KTHomeworkModel> &homework)
 {
-    m_unrefreshedSerial = 0;
-    m_storedAnswer = {};
+    // The homework fetched holds every answer stored so far: the screen learns them all from it.
+    m_unrefreshed.remove(m_serial);
+    m_unrefreshed.removeIf([&](qint64 serial) {
+        const auto mine = m_stored.constFind(serial);
+        return mine != m_stored.cend() && mine->question && storedAnswer(homework.get(), *mine->question);
+    });
     m_latestHomework = homework;
     emit homeworkRefreshed(m_serial, homework);
     if (const auto status = statusAfterSave(m_statusBefore, m_kind, *homework); status && homework->userWork())
@@ -351,9 +383,6 @@ void KTHomeworkSaveFlow::sendStatus(qint64 status, const std::shared_ptr<KTHomew
 
 void KTHomeworkSaveFlow::fail(Step step, const KTError &error)
 {
-    // Past these steps the answer is stored; a homework not fetched again is fetched on opening.
-    if (m_alone && m_serial != 0 && (step == Step::Upload || step == Step::Save))
-        m_unsaved.append(m_serial);
     emit failed(m_serial, step, error);
     end();
 }
@@ -365,8 +394,6 @@ void KTHomeworkSaveFlow::end()
     m_answer = {};
     m_files.clear();
     emit finished(m_serial);
-    if (m_alone)
-        saveQueued();
 }
 
 KTNetAPIClient *KTHomeworkSaveFlow::client() const
@@ -375,50 +402,4 @@ KTNetAPIClient *KTHomeworkSaveFlow::client() const
     if (!sessionLasts())
         return nullptr;
     return KTNetAPIClientManager::sharedInstance().defaultClient();
-}
-
-void KTHomeworkSaveFlow::finishAlone(const QList<Queued> &waiting, const QList<qint64> &notSent)
-{
-    m_alone = true;
-    // The screen's going must not take the requests under way with it.
-    setParent(QCoreApplication::instance());
-    m_queue += waiting;
-    m_unsaved += notSent;
-    // The questions whose answers hold these recordings go with the screen; the files must
-    // stay until their answers have gone.
-    QStringList recordings = m_busy ? m_newAudios : QStringList();
-    for (const Queued &q : waiting) {
-        for (const QUrl &audio : q.answer.audios) {
-            if (audio.isLocalFile())
-                recordings.append(audio.toLocalFile());
-        }
-    }
-    for (const QString &path : std::as_const(recordings))
-        KTRecordViewController::holdRecording(path);
-    m_heldRecordings += recordings;
-    saveQueued();
-}
-
-void KTHomeworkSaveFlow::saveQueued()
-{
-    // A save that fails at once ends inside save(): the loop below takes the next one.
-    if (m_savingQueued)
-        return;
-    m_savingQueued = true;
-    while (!m_busy && !m_queue.isEmpty()) {
-        Queued next = m_queue.takeFirst();
-        // Composed before the answer ahead of it was stored: the homework fetched since holds
-        // the work record that answer may have made.
-        if (m_latestHomework && next.answer.homework && next.answer.homework->workId() == m_latestHomework->workId())
-            next.answer.homework = m_latestHomework;
-        if (!save(next.answer, next.serial))
-            m_unsaved.append(next.serial);
-    }
-    m_savingQueued = false;
-    if (m_busy || !m_alone)
-        return;
-    m_alone = false;
-    if (!m_unsaved.isEmpty())
-        emit leftUnsaved(std::exchange(m_unsaved, {}));
-    deleteLater();
 }

@@ -3,7 +3,9 @@
 #include "shell/KTNetAPIClient.h"
 #include "timetable/models/KTHomeworkModel.h"
 
+#include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QUrl>
 #include <QVariantList>
 #include <functional>
@@ -22,14 +24,15 @@ struct KTComposedAnswer {
     QList<KTUploadAttachment> attachments;
 };
 
-// Saves one answer at a time: the student's new files to the upload server, then the answer
-// (insert, or update of a saved comprehensive answer), then the homework fetched again, then
-// the work's status when it changes. Files already on the server keep their addresses and are
-// not uploaded again. Each run belongs to the question it was started for (its `serial`),
-// whatever the screen shows meanwhile. A save whose answer was stored but whose homework could
-// not be fetched again is finished by fetching again, never by sending the answer twice; when
-// the student changed the answer since, the change is saved over the stored one where the
-// service allows it (a comprehensive answer), or the stored one is kept and said so.
+// Saves the answers of one homework, one at a time: the student's new files to the upload
+// server, then the answer (insert, or update of a saved comprehensive answer), then the homework
+// fetched again, then the work's status when it changes. Files already on the server keep their
+// addresses and are not uploaded again. Each run belongs to the question it was started for (its
+// `serial`), whatever the screen shows meanwhile. What is known of each question's stored answer
+// is kept per question: an answer stored whose homework could not be fetched again is finished by
+// fetching again, never by sending it twice; an answer composed before the one stored for its
+// question became known is saved over it where the service allows it (a comprehensive answer),
+// or the stored one is kept and said so. The queue of a homework (KTAnswerQueue) runs it.
 class KTHomeworkSaveFlow : public QObject {
     Q_OBJECT
 public:
@@ -41,12 +44,6 @@ public:
     enum class Step { Upload, Save, Refresh, Status };
     Q_ENUM(Step)
 
-    // An answer waiting its turn, and the question it answers.
-    struct Queued {
-        KTComposedAnswer answer;
-        qint64 serial = 0;
-    };
-
     explicit KTHomeworkSaveFlow(QObject *parent = nullptr);
     ~KTHomeworkSaveFlow() override;
 
@@ -55,18 +52,17 @@ public:
     void setSessionCheck(std::function<bool()> lasts) { m_sessionLasts = std::move(lasts); }
     bool sessionLasts() const { return !m_sessionLasts || m_sessionLasts(); }
 
-    // Goes on without whoever started it (the screen that is going): the save under way ends,
-    // then `waiting` is saved in turn; then the flow deletes itself. The questions whose answer
-    // was not saved, `notSent` among them, are told once at the end (leftUnsaved).
-    void finishAlone(const QList<Queued> &waiting, const QList<qint64> &notSent = {});
-
     bool isBusy() const { return m_busy; }
-    // The question whose answer is saved but whose homework could not be fetched again; 0 when none.
-    qint64 unrefreshedSerial() const { return m_unrefreshedSerial; }
+    // The questions whose answer is stored but whose homework could not be fetched again since,
+    // in the order of their numbers.
+    QList<qint64> unrefreshedSerials() const;
+    bool isUnrefreshed(qint64 serial) const { return m_unrefreshed.contains(serial); }
+    // The homework as last fetched after a save; null before.
+    std::shared_ptr<KTHomeworkModel> latestHomework() const { return m_latestHomework; }
 
-    // Starts saving; false (nothing sent) while a save runs. For the question of
-    // unrefreshedSerial() it fetches the homework again, and saves the answer over the stored
-    // one when it has changed since.
+    // Starts saving; false (nothing sent) while a save runs. For a question whose answer is
+    // stored and not fetched again it fetches the homework again first; an answer that goes
+    // over a stored one updates it, or the stored one is kept.
     bool save(const KTComposedAnswer &answer, qint64 serial);
 
     // Sends status 1 for a homework whose every question has an answer while the service still
@@ -84,6 +80,9 @@ public:
     static bool lacksFinishedStatus(const KTHomeworkModel &homework);
     // Whether `a` and `b` send the same answer to a question of `kind`.
     static bool sameAnswer(qint64 kind, const KTComposedAnswer &a, const KTComposedAnswer &b);
+    // The answer `homework` holds for `question`; null when none.
+    static std::shared_ptr<KTUserAnswerModel> storedAnswer(const KTHomeworkModel *homework,
+                                                           const KTQuestionModel &question);
 
 signals:
     // The new files are being uploaded (only when there are any), and the upload has ended.
@@ -98,9 +97,6 @@ signals:
     void failed(qint64 serial, KTHomeworkSaveFlow::Step step, const KTError &error);
     // Nothing more comes from this save.
     void finished(qint64 serial);
-    // Left alone, it has ended; the answers to these questions were not saved (or, changed
-    // after a save, were not taken), in the order submitted. Not emitted when all were saved.
-    void leftUnsaved(const QList<qint64> &serials);
 
 private:
     struct FileSlot {
@@ -114,21 +110,21 @@ private:
     void sendAnswer();
     void refresh();
     Step refreshStep() const;
-    void replaceStoredAnswer(const std::shared_ptr<KTHomeworkModel> &homework);
+    void saveOverStored(const std::shared_ptr<KTHomeworkModel> &homework);
     void takeRefreshed(const std::shared_ptr<KTHomeworkModel> &homework);
     void sendStatus(qint64 status, const std::shared_ptr<KTHomeworkModel> &homework);
     void fail(Step step, const KTError &error);
     void end();
     // The REST client while the session lasts, else null.
     KTNetAPIClient *client() const;
-    void saveQueued();
 
     bool m_busy = false;
     qint64 m_serial = 0;
-    qint64 m_unrefreshedSerial = 0;
-    // What was stored for m_unrefreshedSerial.
-    KTComposedAnswer m_storedAnswer;
-    // The fetch under way learns the stored answer that the changed one replaces.
+    // What this flow stored for each question, and the questions whose homework was not
+    // fetched again since.
+    QHash<qint64, KTComposedAnswer> m_stored;
+    QSet<qint64> m_unrefreshed;
+    // The fetch under way learns the stored answer that this one goes over.
     bool m_replacing = false;
     KTComposedAnswer m_answer;
     qint64 m_kind = 0;
@@ -138,12 +134,7 @@ private:
     QStringList m_newAudios;
     QList<KTUploadAttachment> m_newAttachments;
     std::function<bool()> m_sessionLasts;
-    // Left alone: what is still to save, the homework last fetched (its ids hold for the
-    // answers that waited behind a first answer), and what could not be saved.
-    bool m_alone = false;
-    bool m_savingQueued = false;
-    QList<Queued> m_queue;
+    // The homework last fetched: its ids hold for answers composed before an earlier answer
+    // made the work record, and it knows the answers stored since they were composed.
     std::shared_ptr<KTHomeworkModel> m_latestHomework;
-    QList<qint64> m_unsaved;
-    QStringList m_heldRecordings; // recordings of answers still to go once the screen is gone
 };

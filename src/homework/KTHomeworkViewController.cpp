@@ -1,5 +1,6 @@
 #include "KTHomeworkViewController.h"
 
+#include "KTAnswerOutbox.h"
 #include "KTHomeworkAnswer.h"
 #include "KTWorkSerialButton.h"
 #include "platform/KTNotificationCenter.h"
@@ -7,8 +8,6 @@
 #include "shell/KTBaseNavigationController.h"
 #include "shell/KTBundle.h"
 #include "shell/KTButtonCustom.h"
-#include "shell/KTBaseWindowController.h"
-#include "shell/KTCurrentWindow.h"
 #include "shell/views/KTFitImageView.h"
 #include "shell/views/KTLabel.h"
 #include "shell/views/KTRoundedButton.h"
@@ -96,25 +95,24 @@ KTHomeworkViewController::KTHomeworkViewController(std::shared_ptr<KTHomeworkMod
                        [this](const KTNotification &) { refreshSubmitBtnStatus(); });
     center.addObserver(this, QStringLiteral("knotification_refreshstatus"),
                        [this](const KTNotification &) { refreshComprehensvieSubmitStaus(); });
-    m_saveFlow = new KTHomeworkSaveFlow(this);
-    // The main window is replaced when the student is signed out: saving stops then.
-    m_saveFlow->setSessionCheck([window = QPointer<KTBaseWindowController>(KTCurrentWindow::currentWindowController())] {
-        return KTCurrentWindow::currentWindowController() == window.data();
-    });
-    connectSaveFlow();
+    // Joins the answers of this homework that are on their way, also those sent from a visit
+    // before this one.
+    m_queue = KTAnswerOutbox::sharedInstance().queueFor(m_model->workId());
+    m_queue->attach(this);
+    connectQueue();
 }
 
 KTHomeworkViewController::~KTHomeworkViewController()
 {
     // Gone without the back button (its window was replaced): the views may be gone already.
-    handOverSaves(false);
+    leaveQueue(false);
 }
 
 void KTHomeworkViewController::backToListUI()
 {
     KTNotificationCenter::defaultCenter().removeObserver(this);
     // What the student submitted is still saved once the screen is gone.
-    handOverSaves(true);
+    leaveQueue(true);
     if (KTBaseNavigationController *nav = navigationController())
         nav->popViewController();
 }
@@ -155,7 +153,7 @@ void KTHomeworkViewController::layoutViews()
     viewWillLayout();
     QTimer::singleShot(kFirstQuestionDelayMs, this, &KTHomeworkViewController::loadFirstQuestion);
     // A homework answered in full whose finished status could not be sent then gets it now.
-    m_saveFlow->sendMissingStatus(m_model);
+    m_queue->sendMissingStatus(m_model);
 }
 
 void KTHomeworkViewController::buildSidePanel(QWidget *card)

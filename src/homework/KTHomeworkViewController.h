@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KTHomeworkSaveFlow.h"
+#include "KTAnswerQueue.h"
 #include "question/KTWorkQuestionViewDelegate.h"
 #include "shell/KTBaseViewController.h"
 #include "timetable/models/KTHomeworkModel.h"
@@ -21,10 +21,13 @@ class KTWorkQuestionView;
 
 // The answering screen of one homework: the title, deadline and status, the count of answered
 // questions, one number button per question, the page of the shown question, and Submit or
-// Previous and Next. Answers are saved through a KTHomeworkSaveFlow, one at a time; the reply
-// of a save belongs to the question that was saved, whatever is shown meanwhile. Answers
-// submitted before the student leaves are still saved after the screen is gone (the flow
-// carries them on without the screen's views), or the student is told they were not.
+// Previous and Next. Answers go through the homework's queue of the application's outbox
+// (KTAnswerQueue), one at a time; the screen keeps no queue of its own and shows what the queue
+// says: an answer waiting its turn may still change (the queue takes each change), one sent
+// takes none until its reply, which belongs to the question that was saved whatever is shown
+// meanwhile. Answers submitted before the student leaves are still saved after the screen is
+// gone, or the student is told they were not; a screen opened again while some are on their
+// way shows them as they are being saved.
 class KTHomeworkViewController : public KTBaseViewController, public KTWorkQuestionViewDelegate {
     Q_OBJECT
 public:
@@ -40,7 +43,9 @@ public:
     std::shared_ptr<KTHomeworkModel> model() const { return m_model; }
     const QList<KTWorkSerialButton *> &arrSerailList() const { return m_arrSerailList; }
     KTWorkSerialButton *btnSelectedSerial() const { return m_btnSelectedSerial; }
-    KTHomeworkSaveFlow *saveFlow() const { return m_saveFlow; }
+    // The queue of the homework's answers, and its save flow; null once the student has left.
+    KTAnswerQueue *answerQueue() const { return m_queue; }
+    KTHomeworkSaveFlow *saveFlow() const { return m_queue ? m_queue->flow() : nullptr; }
 
     KTRoundedButton *btnBack() const { return m_btnBack; }
     QLabel *txtTitle() const { return m_txtTitle; }
@@ -103,14 +108,14 @@ private:
     bool isSavingShownQuestion() const;
     KTWorkSerialButton *buttonOfSerial(qint64 serial) const;
     KTComposedAnswer composedAnswer(const KTWorkSerialButton *button) const;
-    // Whether the waiting answer of `button` is still to be sent.
-    static bool isWaitingToSend(const KTWorkSerialButton *button);
-    bool startSaving(KTWorkSerialButton *button);
-    void saveNextWaiting();
-    // The flow goes on alone with what was submitted: composed now when the student leaves
-    // (`compose`), else (signed out) the waiting answers are told as not saved, after `unsaved`.
-    void handOverSaves(bool compose, const QList<qint64> &unsaved = {});
-    void connectSaveFlow();
+    // The button holds the answer on its way for its question, if any, as it goes.
+    void showAnswerOnItsWay(KTWorkSerialButton *button);
+    // The shown question's answer changed: a waiting one goes as it stands now.
+    void composedAnswerChanged();
+    // The queue goes on without this screen: the student left (`left`), or the screen went
+    // with its window.
+    void leaveQueue(bool left);
+    void connectQueue();
     void homeworkRefreshed(qint64 serial, const std::shared_ptr<KTHomeworkModel> &homework);
     void saveFailed(KTHomeworkSaveFlow::Step step, const KTError &error);
 
@@ -131,8 +136,5 @@ private:
     QPointer<KTWorkSerialButton> m_btnSelectedSerial;
     QList<KTWorkSerialButton *> m_arrSerailList;
     QPointer<KTWorkIndicatorViewController> m_workIndicatorVC;
-    QPointer<KTHomeworkSaveFlow> m_saveFlow;
-    qint64 m_savingSerial = 0;
-    // Questions whose Submit was pressed while another save ran, in the order pressed.
-    QList<qint64> m_waitingSerials;
+    QPointer<KTAnswerQueue> m_queue;
 };

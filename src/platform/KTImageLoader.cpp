@@ -11,6 +11,7 @@
 namespace {
 const char *const kUrlProperty = "kt_image_url";
 constexpr qint64 kMemoryCacheKiB = 64 * 1024;
+constexpr int kDigestsKept = 4096;
 constexpr qint64 kDiskCacheBytes = 100 * 1024 * 1024;
 
 int costOf(const QPixmap &pixmap)
@@ -33,6 +34,7 @@ KTImageLoader &KTImageLoader::sharedInstance()
 KTImageLoader::KTImageLoader(QObject *parent) : QObject(parent)
 {
     m_memory.setMaxCost(kMemoryCacheKiB);
+    m_digests.setMaxCost(kDigestsKept);
 }
 
 QString KTImageLoader::diskCacheDirectory()
@@ -74,8 +76,8 @@ void KTImageLoader::loadImage(const QUrl &url, QObject *context, Completion comp
         notify(waiter, QPixmap());
         return;
     }
-    if (const Loaded *cached = m_memory.object(url)) {
-        notify(waiter, cached->pixmap);
+    if (const QPixmap *cached = m_memory.object(url)) {
+        notify(waiter, *cached);
         return;
     }
     const QString scheme = url.scheme().toLower();
@@ -102,8 +104,8 @@ void KTImageLoader::loadImage(const QUrl &url, QObject *context, Completion comp
 
 QByteArray KTImageLoader::digestOf(const QUrl &url) const
 {
-    const Loaded *cached = m_memory.object(url);
-    return cached ? cached->digest : QByteArray();
+    const QByteArray *digest = m_digests.object(url);
+    return digest ? *digest : QByteArray();
 }
 
 void KTImageLoader::finish(const QUrl &url, QNetworkReply *reply)
@@ -115,9 +117,10 @@ void KTImageLoader::finish(const QUrl &url, QNetworkReply *reply)
         bytes = reply->readAll();
         pixmap.loadFromData(bytes);
     }
-    if (!pixmap.isNull())
-        m_memory.insert(url, new Loaded{pixmap, QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)},
-                        costOf(pixmap));
+    if (!pixmap.isNull()) {
+        m_digests.insert(url, new QByteArray(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)));
+        m_memory.insert(url, new QPixmap(pixmap), costOf(pixmap));
+    }
     const QList<Waiter> waiters = m_pending.take(url);
     for (const Waiter &waiter : waiters)
         notify(waiter, pixmap);

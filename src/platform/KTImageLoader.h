@@ -31,13 +31,17 @@ public:
     // one that is fetched.
     // Nothing runs when `context` is given and destroyed first.
     void loadImage(const QUrl &url, QObject *context, Completion completion);
-    // The SHA-256 of the bytes the picture at `url` was made from, while it is kept in memory
-    // (as it is when a completion runs); empty otherwise.
+    // The SHA-256 of the bytes the picture at `url` was made from, once it has been loaded
+    // (as it has when a completion runs), whatever its size; empty before.
     QByteArray digestOf(const QUrl &url) const;
 
     int timeout() const { return m_timeoutMs; }
     void setTimeout(int ms) { m_timeoutMs = ms; }
-    void clearMemoryCache() { m_memory.clear(); }
+    void clearMemoryCache()
+    {
+        m_memory.clear();
+        m_digests.clear();
+    }
     static QString diskCacheDirectory();
 
 private:
@@ -51,11 +55,10 @@ private:
     void finish(const QUrl &url, QNetworkReply *reply);
     static void notify(const Waiter &waiter, const QPixmap &pixmap);
 
-    struct Loaded {
-        QPixmap pixmap;
-        QByteArray digest;
-    };
-    QCache<QUrl, Loaded> m_memory;
+    // Pictures by their cost in KiB: one too large for the cache is not kept, but its digest is,
+    // beside it, in a cache of its own counted in digests.
+    QCache<QUrl, QPixmap> m_memory;
+    QCache<QUrl, QByteArray> m_digests;
     QHash<QUrl, QList<Waiter>> m_pending;
     int m_timeoutMs = 30000;
 };

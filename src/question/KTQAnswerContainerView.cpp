@@ -21,7 +21,9 @@ KTQAnswerContainerView::KTQAnswerContainerView(KTWorkSerialButton *btnSelected, 
 {
     m_txtAnswer = new KTQAnswerTextFileld(btnSelected, this);
     m_background = kPlain;
-    if (btnSelected->bSubmited()) {
+    // A saved comprehensive answer being edited shows the edit, as an answer not saved yet.
+    const bool editing = btnSelected->bEdit() && btnSelected->quesionModel()->type() != 3;
+    if (btnSelected->bSubmited() && !editing) {
         m_borderWidth = 1;
         const auto answer = btnSelected->userAnswerModel();
         if (btnSelected->quesionModel()->type() == 3) {

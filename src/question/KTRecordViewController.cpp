@@ -1,6 +1,7 @@
 #include "KTRecordViewController.h"
 
 #include "question/KTAudioRecorder.h"
+#include "question/KTRecordingFiles.h"
 #include "shell/KTBundle.h"
 #include "shell/KTButton.h"
 #include "shell/KTCurrentWindow.h"
@@ -11,17 +12,12 @@
 
 #include <QAudioDevice>
 #include <QAudioOutput>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QHash>
 #include <QLabel>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QPainter>
 #include <QRandomGenerator>
-#include <QSet>
-#include <QStandardPaths>
 #include <QTime>
 
 namespace {
@@ -84,40 +80,12 @@ void KTRecordViewController::show()
 
 QString KTRecordViewController::recordingsFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/AudioRecord");
+    return KTRecordingFiles::folder();
 }
-
-namespace {
-QHash<QString, int> g_recordingHolds; // by absolute path
-QSet<QString> g_discardedWhileHeld;
-} // namespace
 
 void KTRecordViewController::discardRecording(const QString &path)
 {
-    const QFileInfo file(path);
-    if (path.isEmpty() || file.absoluteDir() != QDir(recordingsFolder()))
-        return;
-    if (g_recordingHolds.contains(file.absoluteFilePath()))
-        g_discardedWhileHeld.insert(file.absoluteFilePath());
-    else
-        QFile::remove(file.absoluteFilePath());
-}
-
-void KTRecordViewController::holdRecording(const QString &path)
-{
-    if (!path.isEmpty())
-        ++g_recordingHolds[QFileInfo(path).absoluteFilePath()];
-}
-
-void KTRecordViewController::letGoRecording(const QString &path)
-{
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    auto hold = g_recordingHolds.find(absolute);
-    if (path.isEmpty() || hold == g_recordingHolds.end() || --hold.value() > 0)
-        return;
-    g_recordingHolds.erase(hold);
-    if (g_discardedWhileHeld.remove(absolute))
-        QFile::remove(absolute);
+    KTRecordingFiles::sharedInstance().discard(path);
 }
 
 QString KTRecordViewController::cachePath()

@@ -43,13 +43,9 @@ public:
 
     // Where the recordings are written.
     static QString recordingsFolder();
-    // Removes a recording that ends up in no answer; a file outside the recordings folder
-    // (a clip the student picked) is never touched.
+    // Removes a recording that ends up in no answer (see KTRecordingFiles: one an answer still
+    // names stays until it is let go); a file outside the recordings folder is never touched.
     static void discardRecording(const QString &path);
-    // Keeps a recording on disk while an answer on its way still needs it, though the question
-    // that held it is gone: a removal asked for meanwhile waits until the last hold is let go.
-    static void holdRecording(const QString &path);
-    static void letGoRecording(const QString &path);
 
     QWidget *containerView() const { return m_containerView; }
     KTButton *btnRecord() const { return m_btnRecord; }

@@ -101,7 +101,9 @@ KTWorkQuestionView *KTWorkQuestionView::currentPageFor(const KTWorkSerialButton 
 
 bool KTWorkQuestionView::acceptsMedia() const
 {
-    return m_viewComprehensiveAnswer && m_btnSelected && (!m_btnSelected->bSubmited() || answerEditable());
+    // A page made read-only shows an answer on its way, which takes nothing more.
+    return m_viewComprehensiveAnswer && m_btnSelected && isEnabled()
+        && (!m_btnSelected->bSubmited() || answerEditable());
 }
 
 QString KTWorkQuestionView::stringWithType(qint64 type)
@@ -370,7 +372,7 @@ void KTWorkQuestionView::buildComprehensive()
     m_viewComprehensiveAnswerContainer = new KTQAnswerContainerView(m_btnSelected, m_viewComprehensiveAnswer);
 
     KTWorkSerialButton *button = m_btnSelected;
-    if (button->bSubmited()) {
+    if (button->bSubmited() && !button->bEdit()) {
         // The button holds exactly the saved answer that the page shows.
         const auto answer = button->userAnswerModel();
         QList<QUrl> images;
@@ -400,7 +402,10 @@ void KTWorkQuestionView::buildComprehensive()
         button->setOpitionText(answer ? answer->content() : QString());
         return;
     }
-    // Not answered yet: what the student composed for this question before stays and is shown.
+    // Not answered yet, or a saved answer being edited: what the student composed for this
+    // question stays and is shown, ready to change.
+    if (button->bEdit())
+        m_viewComprehensiveAnswerContainer->txtAnswer()->setEditable(true);
     const QList<QUrl> images = button->imageArr();
     const QList<QUrl> audios = button->audioArr();
     const QList<KTUploadAttachment> files = button->attachedArr();

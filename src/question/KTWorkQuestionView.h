@@ -63,7 +63,8 @@ public:
     // opened from a page answers after a while, and by then a saved answer may have brought
     // a new page for the same question: the answer goes to the page this returns.
     static KTWorkQuestionView *currentPageFor(const KTWorkSerialButton *button);
-    // Whether the comprehensive answer takes media now: not yet saved, or reopened for editing.
+    // Whether the comprehensive answer takes media now: not yet saved, or reopened for editing,
+    // and the page not made read-only (its answer is on its way).
     bool acceptsMedia() const;
 
     // Comprehensive answers: pick files, record, remove one medium, edit a saved answer again.

@@ -13,6 +13,7 @@
 #include "question/KTQImageView.h"
 #include "question/KTQuestionNotifications.h"
 #include "question/KTRecordViewController.h"
+#include "question/KTRecordingFiles.h"
 #include "question/KTTipsView.h"
 #include "shell/KTBundle.h"
 #include "shell/KTButton.h"
@@ -21,7 +22,6 @@
 #include "shell/KTOpenPanel.h"
 #include "shell/KTToast.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -205,10 +205,9 @@ void KTWorkQuestionView::saveReord(const QString &path)
     addAnswerClip(QUrl::fromLocalFile(path));
     for (KTQAudioPlayerView *each : std::as_const(m_arrAudioPlayerView))
         giveDeleteButton(each);
-    // The recording lives as long as the answer state that holds it; once that is gone the
-    // answer has been saved with its uploaded copy, or abandoned.
-    connect(m_btnSelected.data(), &QObject::destroyed, QCoreApplication::instance(),
-            [path] { KTRecordViewController::discardRecording(path); });
+    // The recording lives as long as the answer state that holds it (and any answer on its way
+    // that names it); once those are gone it has been saved with its uploaded copy, or abandoned.
+    KTRecordingFiles::sharedInstance().holdFor(path, m_btnSelected.data());
     mediaChanged();
 }
 
@@ -224,8 +223,10 @@ void KTWorkQuestionView::deleteMedium(QWidget *medium)
                player && m_arrAudioPlayerView.contains(player)) {
         m_arrAudioPlayerView.removeOne(player);
         button->audioArr().removeAll(player->url());
-        if (player->url().isLocalFile())
+        if (player->url().isLocalFile()) {
+            KTRecordingFiles::sharedInstance().letGoFor(player->url().toLocalFile(), button);
             KTRecordViewController::discardRecording(player->url().toLocalFile());
+        }
     } else if (auto *chip = qobject_cast<KTQAttachedView *>(medium);
                chip && m_arrComprehensiveAttachedView.contains(chip)) {
         const qsizetype index = m_arrComprehensiveAttachedView.indexOf(chip);

@@ -416,12 +416,13 @@ private slots:
         bool pendingAnswered = false;
         if (replyOnItsWay) {
             fake::RestServer &rest = m_school->rest();
+            // Handled only once the student has logged out, so its renewed token comes last.
+            rest.holdRequestsTo(pending);
             rest.setResponseHook([&rest, &renewed, pending](const HttpRequest &req, HttpResponse &resp) {
                 if (!QRegularExpression(pending).match(req.path).hasMatch())
                     return;
                 renewed = rest.issueToken(fake::seed::kStudentId);
                 resp.withHeader("Authorization", renewed);
-                resp.held = true;
             });
             KTNetAPIClientManager::sharedInstance().defaultClient()->GET(
                 QStringLiteral("/account/api/v1/organization/%1/user/%2")

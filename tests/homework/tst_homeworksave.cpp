@@ -371,7 +371,7 @@ private slots:
         QCOMPARE(refreshed.size(), 0);
         const bool stored = step == int(KTHomeworkSaveFlow::Step::Refresh);
         QCOMPARE(!f.savedAnswer(kWorkNotStarted, qid(kWorkNotStarted, 5)).isEmpty(), stored);
-        QCOMPARE(flow.unrefreshedSerial(), stored ? 5 : 0);
+        QCOMPARE(flow.unrefreshedSerials(), stored ? QList<qint64>{5} : QList<qint64>{});
 
         // Once the service answers again, the same press finishes the save: a stored answer is
         // fetched again, never sent twice.
@@ -384,7 +384,7 @@ private slots:
         QCOMPARE(refreshed.size(), 1);
         QCOMPARE(f.sent(kAnswerInsertPath).size(), stored ? insertsBefore : insertsBefore + 1);
         QCOMPARE(f.savedAnswers(kWorkNotStarted).size(), 1);
-        QCOMPARE(flow.unrefreshedSerial(), 0);
+        QCOMPARE(flow.unrefreshedSerials(), QList<qint64>{});
     }
 
     // An answer stored while its homework could not be fetched again, then changed by the
@@ -419,7 +419,7 @@ private slots:
                 SchoolFixture::refuse(resp, QStringLiteral("服务繁忙"));
         });
         QVERIFY(saveAndWait(flow, a, serial));
-        QCOMPARE(flow.unrefreshedSerial(), serial);
+        QCOMPARE(flow.unrefreshedSerials(), QList<qint64>{serial});
         const QJsonObject stored = f.savedAnswer(w, qid(w, serial));
         QVERIFY(!stored.isEmpty());
 
@@ -435,13 +435,13 @@ private slots:
         QCOMPARE(failed.size(), 2);
         QCOMPARE(failed.last().at(1).value<KTHomeworkSaveFlow::Step>(), KTHomeworkSaveFlow::Step::Save);
         QCOMPARE(f.savedAnswer(w, qid(w, serial)), stored);
-        QCOMPARE(flow.unrefreshedSerial(), serial);
+        QCOMPARE(flow.unrefreshedSerials(), QList<qint64>{serial});
 
         f.rest().setResponseHook({});
         QVERIFY(saveAndWait(flow, a, serial));
         QCOMPARE(failed.size(), 2);
         QCOMPARE(refreshed.size(), 1);
-        QCOMPARE(flow.unrefreshedSerial(), 0);
+        QCOMPARE(flow.unrefreshedSerials(), QList<qint64>{});
         QCOMPARE(f.sent(kAnswerInsertPath).size(), 1);
         QCOMPARE(f.savedAnswers(w).size(), 1);
         const QJsonObject now = f.savedAnswer(w, qid(w, serial));

@@ -128,6 +128,10 @@ int main(int argc, char **argv)
                        "%1/_fakeschool/room/%2/message (…/enter, …/leave)")
             .arg(school.rest().baseUrl().toString())
             .arg(fake::seed::kLessonRunningStream));
+    say(QStringLiteral("hold the homework answers on their way: curl -d "
+                       "'{\"server\":\"rest\",\"path\":\"/learn/api/v1/back/userAnswer/insert\"}' "
+                       "%1/_fakeschool/hold (…/release; \"server\":\"upload\" for the uploads)")
+            .arg(school.rest().baseUrl().toString()));
 
     // Written last: whoever waits for the file may talk to every server at once.
     if (parser.isSet(settings)) {

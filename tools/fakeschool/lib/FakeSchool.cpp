@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryFile>
 #include <cstdio>
@@ -91,6 +92,34 @@ void FakeSchool::installDemoControls()
             out.append(QJsonObject{{QStringLiteral("connection"), m.connection},
                                    {QStringLiteral("payload"), QString::fromUtf8(m.payload)}});
         return Envelope::ok(out);
+    });
+
+    // Holds the requests to the REST service or to the upload server on a path (a regular
+    // expression of the whole path), unhandled and unanswered until they are released, to try
+    // what the client does while an answer or an upload is on its way:
+    //   curl -d '{"server":"upload","path":"/api/v1/upload"}' REST/_fakeschool/hold   (…/release)
+    m_rest.route("POST", QStringLiteral("/_fakeschool/(hold|release)"), [this](const HttpRequest &req) {
+        QJsonObject body;
+        if (!Envelope::readObject(req, &body))
+            return Envelope::fail(QStringLiteral("the body must be a JSON object"));
+        const QString server = body.value(QStringLiteral("server")).toString(QStringLiteral("rest"));
+        const QString pathRegex = body.value(QStringLiteral("path")).toString(QStringLiteral(".*"));
+        HttpServer *target = server == QLatin1String("upload") ? static_cast<HttpServer *>(&m_upload)
+                           : server == QLatin1String("rest")   ? static_cast<HttpServer *>(&m_rest)
+                                                               : nullptr;
+        if (!target || !QRegularExpression(pathRegex).isValid())
+            return Envelope::fail(QStringLiteral("\"server\" is \"rest\" or \"upload\", \"path\" a regular expression"));
+        if (req.match.captured(1) == QLatin1String("hold")) {
+            // The control itself is never held.
+            if (target == &m_rest && QRegularExpression(QStringLiteral("^") + pathRegex + QStringLiteral("$"))
+                                         .match(QStringLiteral("/_fakeschool/release")).hasMatch())
+                return Envelope::fail(QStringLiteral("that path would hold the release too"));
+            target->holdRequestsTo(pathRegex);
+            return Envelope::ok();
+        }
+        const int released = target->heldCount(pathRegex);
+        target->releaseHeld(pathRegex);
+        return Envelope::ok(QJsonObject{{QStringLiteral("released"), released}});
     });
 }
 

@@ -131,28 +131,36 @@ bool HttpServer::allServed(const QString &pathRegex) const
     return servedCountTo(pathRegex) >= requestsTo(pathRegex).size();
 }
 
-int HttpServer::heldCount(const QString &pathRegex) const
+void HttpServer::holdRequestsTo(const QString &pathRegex)
 {
-    const QRegularExpression re(QStringLiteral("^") + pathRegex + QStringLiteral("$"));
-    return int(std::count_if(m_held.cbegin(), m_held.cend(),
-                             [&re](const Held &h) { return h.socket && re.match(h.path).hasMatch(); }));
+    m_holding.append(QRegularExpression(QStringLiteral("^") + pathRegex + QStringLiteral("$")));
 }
 
 void HttpServer::releaseHeld(const QString &pathRegex)
 {
     const QRegularExpression re(QStringLiteral("^") + pathRegex + QStringLiteral("$"));
+    // Every hold stops with the default pattern; a single one with its own.
+    const bool all = pathRegex == QLatin1String(".*");
+    m_holding.removeIf([&](const QRegularExpression &held) { return all || held.pattern() == re.pattern(); });
     QList<Held> released;
-    for (auto it = m_held.begin(); it != m_held.end();) {
-        if (re.match(it->path).hasMatch()) {
-            released.append(*it);
-            it = m_held.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (const Held &h : released)
+    m_held.removeIf([&](const Held &h) {
+        if (!re.match(h.request.path).hasMatch())
+            return false;
+        released.append(h);
+        return true;
+    });
+    for (Held &h : released) {
         if (h.socket)
-            answer(h.socket, h.seq, h.response);
+            handle(h.socket, h.seq, h.request, false);
+    }
+}
+
+int HttpServer::heldCount(const QString &pathRegex) const
+{
+    const QRegularExpression re(QStringLiteral("^") + pathRegex + QStringLiteral("$"));
+    // A request whose client has gone (given up waiting) is no longer held.
+    return int(std::count_if(m_held.cbegin(), m_held.cend(),
+                             [&re](const Held &h) { return h.socket && re.match(h.request.path).hasMatch(); }));
 }
 
 void HttpServer::noteServed(const QString &path)
@@ -330,26 +338,40 @@ void HttpServer::onReadyRead(QTcpSocket *socket)
         if (close)
             it->closing = true;
 
-        HttpResponse resp = dispatch(req);
-        if (m_responseHook)
-            m_responseHook(req, resp);
-        m_requests.append(req);
-        emit requestReceived(req);
-
         QPointer<QTcpSocket> guard(socket);
-        if (resp.held) {
-            resp.held = false;
-            m_held.append(Held{guard, seq, resp, req.path});
-        } else if (resp.delayMs > 0) {
-            QTimer::singleShot(resp.delayMs, this, [this, guard, seq, resp] {
-                if (guard)
-                    answer(guard, seq, resp);
-            });
-        } else {
-            answer(socket, seq, resp);
+        const auto holds = [&req](const QRegularExpression &re) { return re.match(req.path).hasMatch(); };
+        if (std::any_of(m_holding.cbegin(), m_holding.cend(), holds)) {
+            // Recorded now, handled when released.
+            m_requests.append(req);
+            emit requestReceived(req);
+            m_held.append({guard, seq, req});
+            continue;
         }
+        handle(socket, seq, req, true);
         if (!guard)
             return;
+    }
+}
+
+void HttpServer::handle(QTcpSocket *socket, quint64 seq, HttpRequest &req, bool record)
+{
+    HttpResponse resp = dispatch(req);
+    if (m_responseHook)
+        m_responseHook(req, resp);
+    if (record) {
+        m_requests.append(req);
+        emit requestReceived(req);
+    }
+    QPointer<QTcpSocket> guard(socket);
+    if (!guard)
+        return;
+    if (resp.delayMs > 0) {
+        QTimer::singleShot(resp.delayMs, this, [this, guard, seq, resp] {
+            if (guard)
+                answer(guard, seq, resp);
+        });
+    } else {
+        answer(socket, seq, resp);
     }
 }
 

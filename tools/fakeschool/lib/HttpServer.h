@@ -37,7 +37,6 @@ struct HttpResponse {
     QByteArray body;
     int delayMs = 0;        // answer this much later
     bool hangUp = false;    // close the connection without answering
-    bool held = false;      // answer only when the test releases it (HttpServer::releaseHeld)
 
     static HttpResponse json(const QByteArray &body, int status = 200);
     static HttpResponse bytes(const QByteArray &body, const QByteArray &contentType, int status = 200);
@@ -94,13 +93,18 @@ public:
     int servedCountTo(const QString &pathRegex) const;
     // Every request received on paths matching `pathRegex` has been served.
     bool allServed(const QString &pathRegex = QStringLiteral(".*")) const;
-    // Replies made with `held`, not answered yet; releaseHeld() answers them, in the order the
-    // requests came (on paths matching the whole of `pathRegex`).
-    int heldCount(const QString &pathRegex = QStringLiteral(".*")) const;
-    void releaseHeld(const QString &pathRegex = QStringLiteral(".*"));
-
     // Bytes read from all clients so far (tests of partial requests wait for them).
     qint64 bytesRead() const { return m_bytesRead; }
+
+    // Holds the requests that come on paths matching the whole of `pathRegex`: each is recorded
+    // when it comes, but handled and answered only when releaseHeld() lets it go, as a service
+    // that takes its time. Tests hold an upload or an answer open as long as they need.
+    void holdRequestsTo(const QString &pathRegex);
+    // Stops holding requests to `pathRegex` (the default: to any path) and handles those held
+    // there, in the order they came.
+    void releaseHeld(const QString &pathRegex = QStringLiteral(".*"));
+    // Requests held now on paths matching `pathRegex`.
+    int heldCount(const QString &pathRegex = QStringLiteral(".*")) const;
 
     // Open client connections (kept-alive ones included).
     int connectionCount() const { return int(m_connections.size()); }
@@ -142,15 +146,18 @@ private:
     void flush(QTcpSocket *socket);
     void noteServed(const QString &path);
     HttpResponse dispatch(HttpRequest &request);
+    // Makes the reply of a request read off `socket` and sends it when it is due.
+    void handle(QTcpSocket *socket, quint64 seq, HttpRequest &request, bool record);
 
-    QTcpServer m_server;
     struct Held {
         QPointer<QTcpSocket> socket;
         quint64 seq = 0;
-        HttpResponse response;
-        QString path;
+        HttpRequest request;
     };
+
+    QTcpServer m_server;
     QList<Route> m_routes;
+    QList<QRegularExpression> m_holding;
     QList<Held> m_held;
     ResponseHook m_responseHook;
     QList<HttpRequest> m_requests;

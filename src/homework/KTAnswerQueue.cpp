@@ -1,0 +1,230 @@
+#include "KTAnswerQueue.h"
+
+#include "question/KTRecordingFiles.h"
+#include "shell/KTBundle.h"
+#include "shell/KTToast.h"
+
+#include <algorithm>
+
+KTAnswerQueue::KTAnswerQueue(qint64 workId, std::function<bool()> sessionLasts, QObject *parent)
+    : QObject(parent), m_workId(workId), m_flow(new KTHomeworkSaveFlow(this))
+{
+    m_flow->setSessionCheck(std::move(sessionLasts));
+    // Connected before any screen: a job has ended by the time a screen hears of its reply.
+    connect(m_flow, &KTHomeworkSaveFlow::storedAnswerKept, this, &KTAnswerQueue::notSaved);
+    connect(m_flow, &KTHomeworkSaveFlow::homeworkRefreshed, this,
+            [this](qint64 serial, const std::shared_ptr<KTHomeworkModel> &) { jobEnded(serial, true); });
+    connect(m_flow, &KTHomeworkSaveFlow::failed, this,
+            [this](qint64 serial, KTHomeworkSaveFlow::Step step, const KTError &) {
+                // Past these steps the answer is stored; a homework not fetched again is fetched
+                // on opening.
+                jobEnded(serial, step == KTHomeworkSaveFlow::Step::Refresh || step == KTHomeworkSaveFlow::Step::Status);
+                if (!this->sessionLasts())
+                    dropWaiting();
+            });
+    connect(m_flow, &KTHomeworkSaveFlow::finished, this, [this](qint64 serial) {
+        jobEnded(serial, false);
+        runNext();
+    });
+}
+
+KTAnswerQueue::~KTAnswerQueue()
+{
+    for (const Job &job : std::as_const(m_jobs))
+        letGo(job.held);
+}
+
+QStringList KTAnswerQueue::localFiles(const KTComposedAnswer &answer)
+{
+    QStringList paths;
+    for (const QUrl &url : answer.images + answer.audios)
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    for (const KTUploadAttachment &file : answer.attachments)
+        if (const QUrl url(file.url); url.isLocalFile())
+            paths << url.toLocalFile();
+    return paths;
+}
+
+void KTAnswerQueue::hold(const QStringList &paths)
+{
+    for (const QString &path : paths)
+        KTRecordingFiles::sharedInstance().hold(path);
+}
+
+void KTAnswerQueue::letGo(const QStringList &paths)
+{
+    for (const QString &path : paths)
+        KTRecordingFiles::sharedInstance().letGo(path);
+}
+
+qsizetype KTAnswerQueue::indexOf(qint64 serial) const
+{
+    for (qsizetype i = 0; i < m_jobs.size(); ++i)
+        if (m_jobs.at(i).serial == serial)
+            return i;
+    return -1;
+}
+
+KTAnswerQueue::State KTAnswerQueue::state(qint64 serial) const
+{
+    const qsizetype i = indexOf(serial);
+    if (i < 0)
+        return State::None;
+    return m_jobs.at(i).sending ? State::Sending : State::Waiting;
+}
+
+std::optional<KTComposedAnswer> KTAnswerQueue::answerOf(qint64 serial) const
+{
+    const qsizetype i = indexOf(serial);
+    return i < 0 ? std::nullopt : std::optional<KTComposedAnswer>(m_jobs.at(i).answer);
+}
+
+void KTAnswerQueue::takeAnswer(Job &job, const KTComposedAnswer &answer)
+{
+    // The new files are held before the old ones are let go: a file in both stays.
+    const QStringList files = localFiles(answer);
+    hold(files);
+    letGo(job.held);
+    job.held = files;
+    job.answer = answer;
+}
+
+bool KTAnswerQueue::submit(const KTComposedAnswer &answer, qint64 serial)
+{
+    if (!sessionLasts())
+        return false;
+    if (const qsizetype i = indexOf(serial); i >= 0) {
+        if (m_jobs.at(i).sending)
+            return false;
+        takeAnswer(m_jobs[i], answer);
+        emit stateChanged(serial);
+        return true;
+    }
+    Job job;
+    job.serial = serial;
+    takeAnswer(job, answer);
+    m_jobs.append(job);
+    emit stateChanged(serial);
+    runNext();
+    return true;
+}
+
+void KTAnswerQueue::replace(const KTComposedAnswer &answer, qint64 serial)
+{
+    const qsizetype i = indexOf(serial);
+    if (i < 0 || m_jobs.at(i).sending)
+        return;
+    takeAnswer(m_jobs[i], answer);
+}
+
+void KTAnswerQueue::withdraw(qint64 serial)
+{
+    const qsizetype i = indexOf(serial);
+    if (i < 0 || m_jobs.at(i).sending)
+        return;
+    letGo(m_jobs.takeAt(i).held);
+    emit stateChanged(serial);
+    endIfDone();
+}
+
+bool KTAnswerQueue::sendMissingStatus(const std::shared_ptr<KTHomeworkModel> &homework)
+{
+    return !isBusy() && m_flow->sendMissingStatus(homework);
+}
+
+void KTAnswerQueue::runNext()
+{
+    if (m_flow->isBusy())
+        return;
+    if (m_jobs.isEmpty()) {
+        endIfDone();
+        return;
+    }
+    Job &next = m_jobs.first();
+    if (sessionLasts() && m_flow->save(next.answer, next.serial)) {
+        next.sending = true;
+        emit stateChanged(next.serial);
+        return;
+    }
+    // When one cannot be sent (the student was signed out), none can.
+    const QList<qint64> dropped = dropWaiting();
+    if (attached() && sessionLasts())
+        emit refused(dropped);
+    endIfDone();
+}
+
+void KTAnswerQueue::jobEnded(qint64 serial, bool saved)
+{
+    const qsizetype i = indexOf(serial);
+    if (i < 0 || !m_jobs.at(i).sending)
+        return;
+    const Job job = m_jobs.takeAt(i);
+    letGo(job.held);
+    if (!saved)
+        notSaved(serial);
+    emit stateChanged(serial);
+}
+
+QList<qint64> KTAnswerQueue::dropWaiting()
+{
+    QList<qint64> dropped;
+    for (qsizetype i = 0; i < m_jobs.size();) {
+        if (m_jobs.at(i).sending) {
+            ++i;
+            continue;
+        }
+        const Job job = m_jobs.takeAt(i);
+        letGo(job.held);
+        dropped << job.serial;
+        if (!attached() || !sessionLasts())
+            m_unsaved << job.serial;
+    }
+    for (qint64 serial : std::as_const(dropped))
+        emit stateChanged(serial);
+    return dropped;
+}
+
+void KTAnswerQueue::notSaved(qint64 serial)
+{
+    // A screen still showing the homework tells the student itself, unless its window is going.
+    if ((!attached() || !sessionLasts()) && !m_unsaved.contains(serial))
+        m_unsaved << serial;
+}
+
+bool KTAnswerQueue::attached() const
+{
+    return std::any_of(m_screens.cbegin(), m_screens.cend(), [](const QPointer<QObject> &s) { return !s.isNull(); });
+}
+
+void KTAnswerQueue::attach(QObject *screen)
+{
+    if (screen && !m_screens.contains(screen))
+        m_screens << screen;
+}
+
+void KTAnswerQueue::detach(QObject *screen, bool left)
+{
+    m_screens.removeAll(screen);
+    m_screens.removeAll(nullptr);
+    m_left = left;
+    endIfDone();
+}
+
+void KTAnswerQueue::endIfDone()
+{
+    if (m_ending || m_flow->isBusy() || !m_jobs.isEmpty() || attached())
+        return;
+    m_ending = true;
+    if (!m_unsaved.isEmpty()) {
+        // Told over whatever window is current then (the timetable, or the entrance after a
+        // sign-out), naming the questions, since no screen of the homework is left.
+        QStringList numbers;
+        for (qint64 serial : std::as_const(m_unsaved))
+            numbers << QString::number(serial);
+        const QString text = KTLocalizedString(m_left ? QStringLiteral("HOMEWORK_LEFT_NOT_SAVED")
+                                                      : QStringLiteral("HOMEWORK_SIGNED_OUT_NOT_SAVED"));
+        KTToast::show(text.arg(numbers.join(QStringLiteral(", "))));
+    }
+    emit ended();
+}

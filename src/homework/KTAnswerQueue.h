@@ -1,0 +1,97 @@
+#pragma once
+
+#include "KTHomeworkSaveFlow.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <optional>
+
+// The answers of one homework on their way to the school, in the order submitted. Each is a
+// job: the answer of one question as it stood when the student pressed Submit, replaced while it
+// waits its turn whenever the student changes it, and holding its files on disk (by path) until
+// it has been sent or dropped. One job at a time goes through the homework's save flow, which
+// also sends the work's status, so statuses go once and in order.
+//
+// Screens of the homework attach to it and show what it says; it goes on without them. Once it
+// has nothing left to send and no screen is attached, it says once which answers were not saved
+// (a screen that was attached said so itself) and goes. Made and found by KTAnswerOutbox.
+class KTAnswerQueue : public QObject {
+    Q_OBJECT
+public:
+    enum class State {
+        None,    // nothing of the question is on its way
+        Waiting, // its answer waits its turn, and may still change
+        Sending, // its answer has been sent: nothing may change before the reply
+    };
+
+    KTAnswerQueue(qint64 workId, std::function<bool()> sessionLasts, QObject *parent = nullptr);
+    ~KTAnswerQueue() override;
+
+    qint64 workId() const { return m_workId; }
+    KTHomeworkSaveFlow *flow() const { return m_flow; }
+    bool sessionLasts() const { return m_flow->sessionLasts(); }
+    // A job runs, waits, or the flow sends a status.
+    bool isBusy() const { return m_flow->isBusy() || !m_jobs.isEmpty(); }
+
+    State state(qint64 serial) const;
+    // The answer on its way for question `serial`, if any.
+    std::optional<KTComposedAnswer> answerOf(qint64 serial) const;
+
+    // Adds the answer of question `serial` (it goes next once the ones before it have gone), or
+    // replaces the one waiting for it. False when its answer is being sent already or the
+    // student's session is over.
+    bool submit(const KTComposedAnswer &answer, qint64 serial);
+    // The student changed the waiting answer of `serial`: it goes as it stands now. Nothing
+    // when none waits.
+    void replace(const KTComposedAnswer &answer, qint64 serial);
+    // The waiting answer of `serial` is not to be sent (the student emptied it).
+    void withdraw(qint64 serial);
+    // Sends the finished status a homework answered in full lacks, unless answers are on their
+    // way (their saves send it).
+    bool sendMissingStatus(const std::shared_ptr<KTHomeworkModel> &homework);
+
+    // A screen shows the homework; while one does, it tells the student of every failure.
+    void attach(QObject *screen);
+    // The screen goes: the student left it (`left`), or it went with its window (a sign-out).
+    void detach(QObject *screen, bool left);
+
+signals:
+    // A job of `serial` was added, replaced, started or has ended.
+    void stateChanged(qint64 serial);
+    // These answers could not be sent at all, and nothing waits any more (told by the screen).
+    void refused(const QList<qint64> &serials);
+    // Nothing is on its way and no screen shows the homework: the queue goes.
+    void ended();
+
+private:
+    struct Job {
+        qint64 serial = 0;
+        KTComposedAnswer answer;
+        QStringList held; // local files it names
+        bool sending = false;
+    };
+    static QStringList localFiles(const KTComposedAnswer &answer);
+    static void hold(const QStringList &paths);
+    static void letGo(const QStringList &paths);
+    qsizetype indexOf(qint64 serial) const;
+    void takeAnswer(Job &job, const KTComposedAnswer &answer);
+    void runNext();
+    // The job of `serial` under way has ended; `saved` tells whether its answer was stored.
+    void jobEnded(qint64 serial, bool saved);
+    // Nothing more can be sent (signed out): what waited is not saved. The serials dropped.
+    QList<qint64> dropWaiting();
+    // Not saved: told at the end unless a screen shows the homework and can tell it now.
+    void notSaved(qint64 serial);
+    void endIfDone();
+    bool attached() const;
+
+    qint64 m_workId = 0;
+    KTHomeworkSaveFlow *m_flow = nullptr;
+    QList<Job> m_jobs;
+    QList<QPointer<QObject>> m_screens;
+    bool m_left = true;
+    QList<qint64> m_unsaved;
+    bool m_ending = false;
+};
