@@ -209,6 +209,9 @@ public:
     // XYLinkUtilDelegate
     qint64 obtainUpPlatformPlayerId() override;
     QList<qint64> convertUpPlatformArrToPlayerIdArr(const QList<KTUpPlatformEntry> &entries);
+    // Whether two on-stage entries name one person: equal, or a player id and an account id
+    // that the member list links.
+    bool isSamePerson(const KTUpPlatformEntry &a, const KTUpPlatformEntry &b) const;
 
     // ---- Cups and countdown (pending) ----
     virtual void showCupAnimation(const QJsonObject &message);
@@ -258,6 +261,10 @@ private:
     static void runLeaveTask(const QDateTime &now);
     // Restore
     void resetOwnStage();
+    // The student on stage as the room state names them (Stage.cpp).
+    void restoreStage(qint64 userId, RoomStateUse use);
+    // Takes whoever is on stage or called there off it (Stage.cpp).
+    void clearStage();
     void restoreQuiz(const std::shared_ptr<KTAnswerModel> &model, RoomStateUse use);
     void closeAnsweredQuiz(qint64 questionId, RoomStateUse use);
     void restoreRestCountdown(qint64 seconds, RoomStateUse use);
@@ -275,6 +282,8 @@ private:
     bool m_leaving = false;
     bool m_loaded = false;
     bool m_lossToasted = false;
+    // After a reconnection the next "PLAYS" replaces the member list.
+    bool m_membersStale = false;
     std::function<QDateTime()> m_clock;
     QObject *m_keyMonitor = nullptr;
     QObject *m_frameObserver = nullptr;
