@@ -104,8 +104,9 @@ public:
     static QJsonObject joinMessage();
     // Leaves the class: once per screen, whoever asks.
     void e__back(QObject *sender = nullptr);
-    // True from the first leaving on.
+    // True from the first leaving on (Back, or the screen torn down any other way).
     bool isLeaving() const { return m_leaving; }
+    bool holdsLiveMedia() const override { return true; }
 
     // The clock of the attendance report and of the restore (tests set it).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
@@ -252,13 +253,16 @@ protected:
     void viewDidLoad() override;
     void viewDidAppear() override;
     void viewWillLayout() override;
+    // Every way out: the leave task (attendance, signalling, hang-up) is queued.
+    void tearDownScreen() override;
 
 private:
     // Life
     void installKeyMonitor();
     void removeObservers();
-    // Reports attendance as of `now`, then ends the signalling visit and the call.
-    static void runLeaveTask(const QDateTime &now);
+    // Reports attendance as of `now`, then ends the signalling visit and the call; `release`
+    // runs once the call has ended.
+    static void runLeaveTask(const QDateTime &now, const std::function<void()> &release);
     // Restore
     void resetOwnStage();
     // The student on stage as the room state names them (Stage.cpp).

@@ -19,8 +19,10 @@
 
 namespace {
 
-// Closing the full-screen video window (Alt+F4) brings the video back to its place instead of
-// hiding it; the window is still handling the close, so that happens on the next turn.
+// Closing the full-screen video window brings the video back to its place on the next turn
+// (the window is still handling the close). The window manager's close (Alt+F4, a spontaneous
+// event) is refused, so the video is not hidden; a close the client asks for itself, as every
+// window gets when the application quits, goes through: refusing it would cancel the quit.
 class FullScreenCloseGuard : public QObject {
 public:
     explicit FullScreenCloseGuard(KTMeetingViewController *screen) : QObject(screen), m_screen(screen)
@@ -32,8 +34,10 @@ public:
     {
         if (event->type() != QEvent::Close || !m_screen->isFullScreenMode())
             return false;
-        event->ignore();
         QTimer::singleShot(0, m_screen, [screen = m_screen] { screen->leaveFullScreen(); });
+        if (!event->spontaneous())
+            return false;
+        event->ignore();
         return true;
     }
 

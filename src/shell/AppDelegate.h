@@ -47,7 +47,15 @@ public:
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
     // Closing the last window does not quit the client.
     bool applicationShouldTerminateAfterLastWindowClosed() const { return false; }
-    void applicationWillTerminate() {}
+    // The client is asked to quit (Quit in the application menu, Ctrl+Q, the desktop): every
+    // screen of the current window ends what it started. True when the client may end now;
+    // false while what the screens started still has to reach its server (a hang-up, a
+    // report): the window goes at once and the client quits by itself once that has got out,
+    // or after kTerminateWaitMs.
+    bool applicationShouldTerminate();
+    static constexpr int kTerminateWaitMs = 3000;
+    // The event loop is ending: whatever a screen still holds ends now.
+    void applicationWillTerminate();
 
     // A second start of the client asked this one to show itself: reopens the current window
     // when none is visible, and brings a visible one to the front.
@@ -68,6 +76,10 @@ public:
     QUrl url;
     bool bMainWindow = false;
 
+protected:
+    // Every quit of the application passes applicationShouldTerminate() first.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void handleUpdateAnswer(const KTUpdateCheckResult &result);
     void restoreUser();
@@ -84,4 +96,7 @@ private:
     bool m_noUpdateFlowStarted = false;
     bool m_credentialToastPending = false;
     bool m_credentialToastShown = false;
+    // A quit waits for the screens' work to get out; then the next quit goes through.
+    bool m_terminateWaiting = false;
+    bool m_terminateApproved = false;
 };

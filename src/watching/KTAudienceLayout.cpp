@@ -431,6 +431,8 @@ void KTAudienceViewController::setFullScreen(bool on)
         container->showFullScreen();
     } else {
         container->hide();
+        // A window closed while full screen keeps that state: a child again, it must not.
+        container->setWindowState(container->windowState() & ~Qt::WindowFullScreen);
         container->setParent(m_videoFrame);
         KTPlacement::place(container, KTPlacement::fill(QMargins(3, 3, 3, 3)));
         container->lower();

@@ -226,6 +226,8 @@ private slots:
         QTest::newRow("the button again") << "button" << false;
         QTest::newRow("hand raising for one student") << "handup" << false;
         QTest::newRow("closed by the window manager") << "close" << false;
+        // Every window is closed so when the application quits: refused, it would cancel the quit.
+        QTest::newRow("closed by the client itself") << "client close" << false;
     }
     void fullScreenAndEsc()
     {
@@ -251,8 +253,13 @@ private slots:
             QTest::keyClick(video, Qt::Key_A);
         else if (action == QLatin1String("button"))
             classroom->fullScreenButton()->click();
-        else if (action == QLatin1String("close"))
-            video->close();
+        else if (action == QLatin1String("close")) {
+            QCloseEvent close;
+            QCoreApplication::sendEvent(video->windowHandle(), &close);
+            QVERIFY(!close.isAccepted());
+            QVERIFY(video->isVisible());
+        } else if (action == QLatin1String("client close"))
+            QVERIFY(video->close());
         else
             classroom->signalSocketRecivedData(json("{'event':'HANDUP','data':{'playerid':'9100002','instruct':10001}}"));
         QFETCH(bool, fullScreen);

@@ -247,6 +247,23 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
+    // The student closes the main window while recording: the microphone does not go on
+    // unseen. The recording ends and the sheet goes, as with its close button.
+    void closingTheWindowEndsTheRecording()
+    {
+        Delegate delegate;
+        auto *sheet = KTBaseViewController::create<KTRecordViewController>();
+        QPointer<KTRecordViewController> guard(sheet);
+        sheet->setDelegate(&delegate);
+        sheet->show();
+        sheet->recordAudio();
+        QVERIFY(sheet->bRecord());
+        m_window->mainWindow()->close();
+        QTRY_VERIFY(!guard);
+        m_window->showWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window->mainWindow()));
+    }
+
     // A recording saved when its delegate is gone reaches nobody and leaves the data folder.
     void savedWithoutADelegate()
     {
