@@ -4,6 +4,7 @@
 
 #include "classroom/KTSocketHandler.h"
 #include "platform/KTDispatch.h"
+#include "shell/AppMenu.h"
 #include "shell/KTBundle.h"
 #include "shell/KTUserModel.h"
 #include "shell/XYLinkUtil.h"
@@ -235,6 +236,8 @@ void KTMeetingViewController::e__fullScreen(QObject *)
         if (!findChild<QObject *>(QStringLiteral("fullScreenCloseGuard"), Qt::FindDirectChildrenOnly))
             video->installEventFilter(new FullScreenCloseGuard(this));
         video->setWindowFlags(Qt::Window);
+        // The video's window is the active one now: the application's shortcuts work there too.
+        AppMenu::attachShortcuts(video);
         video->winId();
         if (QWindow *window = video->windowHandle())
             window->setScreen(QGuiApplication::primaryScreen());

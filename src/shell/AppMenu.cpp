@@ -166,6 +166,15 @@ void AppMenu::attach(KTBaseWindow *window)
         window->setMenuBar(menu->makeMenuBar(window));
 }
 
+void AppMenu::attachShortcuts(QWidget *window)
+{
+    AppMenu *menu = instance();
+    if (!menu || !window || window->property("ktAppMenuAttached").toBool())
+        return;
+    window->setProperty("ktAppMenuAttached", true);
+    window->addActions(menu->allActions());
+}
+
 void AppMenu::buildApplicationMenu()
 {
     // Its title is the application's name, as the system shows it.

@@ -2,6 +2,7 @@
 #include "KTAudienceViewController.h"
 
 #include "platform/KTPlacement.h"
+#include "shell/AppMenu.h"
 #include "shell/KTBundle.h"
 #include "shell/KTButton.h"
 #include "shell/KTButtonCustom.h"
@@ -428,6 +429,8 @@ void KTAudienceViewController::setFullScreen(bool on)
     if (on) {
         m_viewTitleContainer->hide();
         container->setParent(nullptr, Qt::Window);
+        // The video's window is the active one now: the application's shortcuts work there too.
+        AppMenu::attachShortcuts(container);
         container->showFullScreen();
     } else {
         container->hide();

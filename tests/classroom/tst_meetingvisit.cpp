@@ -8,6 +8,7 @@
 #include "platform/KTPreferences.h"
 #include "platform/KTTerminate.h"
 #include "shell/AppDelegate.h"
+#include "shell/AppMenu.h"
 #include "shell/KTBaseWindow.h"
 #include "shell/KTMainViewController.h"
 #include "shell/KTMainWindowController.h"
@@ -16,6 +17,7 @@
 
 #include <XYLinkSDK/XYLinkSDKScript.h>
 
+#include <QAction>
 #include <QtTest>
 
 namespace {
@@ -199,6 +201,7 @@ private slots:
         XYLinkSDKScript::setRecording(true);
         int terminated = 0;
         KTTerminate::setTerminatorForTesting([&terminated] { ++terminated; });
+        AppMenu menu;
 
         // The client as it starts for a signed-in student: the user restored, the meeting SDK
         // started and logged in, the main window shown.
@@ -235,6 +238,13 @@ private slots:
         } else if (way == QLatin1String("quit")) {
             screen->fullScreenButton()->click();
             QVERIFY(screen->isFullScreenMode());
+            // Ctrl+Q in the video's own window is the application's Quit.
+            QWidget *video = screen->mainVideoContainerView();
+            video->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(video));
+            QSignalSpy quitPressed(menu.quitAction, &QAction::triggered);
+            QTest::keyClick(video, Qt::Key_Q, Qt::ControlModifier);
+            QCOMPARE(quitPressed.count(), 1);
             // The quit waits, with no window left, until the hang-up and the report are out.
             QVERIFY(!delegate->applicationShouldTerminate());
             QVERIFY(!mainWindow->window()->isVisible());
