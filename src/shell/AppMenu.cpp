@@ -158,10 +158,7 @@ void AppMenu::attach(KTBaseWindow *window)
     AppMenu *menu = instance();
     if (!menu || !window || window->property("ktAppMenuAttached").toBool())
         return;
-    window->setProperty("ktAppMenuAttached", true);
-    // Actions added to the window itself fire their shortcuts whenever it is active, with
-    // or without a visible menu bar.
-    window->addActions(menu->allActions());
+    attachShortcuts(window);
     if (window->showsMenuBar())
         window->setMenuBar(menu->makeMenuBar(window));
 }
@@ -172,6 +169,8 @@ void AppMenu::attachShortcuts(QWidget *window)
     if (!menu || !window || window->property("ktAppMenuAttached").toBool())
         return;
     window->setProperty("ktAppMenuAttached", true);
+    // Actions added to the window itself fire their shortcuts whenever it is active, with
+    // or without a visible menu bar.
     window->addActions(menu->allActions());
 }
 
