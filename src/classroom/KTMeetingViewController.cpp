@@ -2,6 +2,7 @@
 
 #include "classroom/KTSocketHandler.h"
 #include "platform/KTDispatch.h"
+#include "platform/KTExitHold.h"
 #include "platform/KTReachability.h"
 #include "shell/KTBaseNavigationController.h"
 #include "shell/KTBundle.h"
@@ -183,24 +184,36 @@ void KTMeetingViewController::e__back(QObject *)
     // A second press during the pop, or the course ending meanwhile, must not report twice.
     if (m_leaving)
         return;
-    m_leaving = true;
-    removeObservers();
-    // The task outlives the screen, which the stack deletes at the end of its slide.
-    KTDispatch::async(qApp, [clock = m_clock] {
-        runLeaveTask(clock ? clock() : QDateTime::currentDateTime());
-    });
+    // The pop tears the screen down, which queues the leave task.
     if (KTBaseNavigationController *navigation = navigationController())
         navigation->popViewController();
+    else
+        tearDown();
     if (m_bOver) {
         if (KTMeetingViewControllerDelegate *delegate = m_delegate.get())
             delegate->toastShowCourseOver();
     }
 }
 
-void KTMeetingViewController::runLeaveTask(const QDateTime &now)
+void KTMeetingViewController::tearDownScreen()
+{
+    m_leaving = true;
+    removeObservers();
+    // The video comes back from its full-screen window, which must not outlive the class.
+    leaveFullScreen();
+    // The task outlives the screen, which its owner deletes; a quit waits for it.
+    KTDispatch::async(qApp, [clock = m_clock, release = KTExitHold::hold()] {
+        runLeaveTask(clock ? clock() : QDateTime::currentDateTime(), release);
+    });
+}
+
+void KTMeetingViewController::runLeaveTask(const QDateTime &now, const std::function<void()> &release)
 {
     KTCurrentLessonModel &lesson = KTCurrentLessonModel::sharedInstance();
-    if (lesson.recordLeaving(now)) {
+    KTNetAPIClient *client = KTNetAPIClientManager::sharedInstance().defaultClient();
+    // After a sign-out by 401 the client holds no token: a report without one could only be
+    // refused (and its 401 would sign out again). The leaving is still recorded.
+    if (lesson.recordLeaving(now) && client && !client->authorization().isEmpty()) {
         const QVariantMap body{
             {QStringLiteral("device"), QStringLiteral("MAC")},
             {QStringLiteral("duration"), lesson.duration()},
@@ -208,9 +221,9 @@ void KTMeetingViewController::runLeaveTask(const QDateTime &now)
             {QStringLiteral("lessonId"), lesson.lessonId()},
             {QStringLiteral("studentId"), lesson.sdudentId()},
         };
-        KTNetAPIClientManager::sharedInstance().defaultClient()->POST(QString::fromLatin1(kAttendancePath), body,
-                                                                      nullptr, nullptr, nullptr);
+        client->POST(QString::fromLatin1(kAttendancePath), body, nullptr, nullptr,
+                     [reported = KTExitHold::hold()] { reported(); });
     }
     KTSocketHandler::shareInstance()->disconnectServer();
-    XYLinkUtil::sharedInstance().hangup();
+    XYLinkUtil::sharedInstance().hangup(release);
 }

@@ -104,8 +104,9 @@ public:
     static QJsonObject joinMessage();
     // Leaves the class: once per screen, whoever asks.
     void e__back(QObject *sender = nullptr);
-    // True from the first leaving on.
+    // True from the first leaving on (Back, or the screen torn down any other way).
     bool isLeaving() const { return m_leaving; }
+    bool holdsLiveMedia() const override { return true; }
 
     // The clock of the attendance report and of the restore (tests set it).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
@@ -209,6 +210,9 @@ public:
     // XYLinkUtilDelegate
     qint64 obtainUpPlatformPlayerId() override;
     QList<qint64> convertUpPlatformArrToPlayerIdArr(const QList<KTUpPlatformEntry> &entries);
+    // Whether two on-stage entries name one person: equal, or a player id and an account id
+    // that the member list links.
+    bool isSamePerson(const KTUpPlatformEntry &a, const KTUpPlatformEntry &b) const;
 
     // ---- Cups and countdown (pending) ----
     virtual void showCupAnimation(const QJsonObject &message);
@@ -249,15 +253,22 @@ protected:
     void viewDidLoad() override;
     void viewDidAppear() override;
     void viewWillLayout() override;
+    // Every way out: the leave task (attendance, signalling, hang-up) is queued.
+    void tearDownScreen() override;
 
 private:
     // Life
     void installKeyMonitor();
     void removeObservers();
-    // Reports attendance as of `now`, then ends the signalling visit and the call.
-    static void runLeaveTask(const QDateTime &now);
+    // Reports attendance as of `now`, then ends the signalling visit and the call; `release`
+    // runs once the call has ended.
+    static void runLeaveTask(const QDateTime &now, const std::function<void()> &release);
     // Restore
     void resetOwnStage();
+    // The student on stage as the room state names them (Stage.cpp).
+    void restoreStage(qint64 userId, RoomStateUse use);
+    // Takes whoever is on stage or called there off it (Stage.cpp).
+    void clearStage();
     void restoreQuiz(const std::shared_ptr<KTAnswerModel> &model, RoomStateUse use);
     void closeAnsweredQuiz(qint64 questionId, RoomStateUse use);
     void restoreRestCountdown(qint64 seconds, RoomStateUse use);
@@ -275,6 +286,8 @@ private:
     bool m_leaving = false;
     bool m_loaded = false;
     bool m_lossToasted = false;
+    // After a reconnection the next "PLAYS" replaces the member list.
+    bool m_membersStale = false;
     std::function<QDateTime()> m_clock;
     QObject *m_keyMonitor = nullptr;
     QObject *m_frameObserver = nullptr;

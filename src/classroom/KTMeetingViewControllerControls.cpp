@@ -4,6 +4,7 @@
 
 #include "classroom/KTSocketHandler.h"
 #include "platform/KTDispatch.h"
+#include "shell/AppMenu.h"
 #include "shell/KTBundle.h"
 #include "shell/KTUserModel.h"
 #include "shell/XYLinkUtil.h"
@@ -19,8 +20,10 @@
 
 namespace {
 
-// Closing the full-screen video window (Alt+F4) brings the video back to its place instead of
-// hiding it; the window is still handling the close, so that happens on the next turn.
+// Closing the full-screen video window brings the video back to its place on the next turn
+// (the window is still handling the close). The window manager's close (Alt+F4, a spontaneous
+// event) is refused, so the video is not hidden; a close the client asks for itself, as every
+// window gets when the application quits, goes through: refusing it would cancel the quit.
 class FullScreenCloseGuard : public QObject {
 public:
     explicit FullScreenCloseGuard(KTMeetingViewController *screen) : QObject(screen), m_screen(screen)
@@ -32,8 +35,10 @@ public:
     {
         if (event->type() != QEvent::Close || !m_screen->isFullScreenMode())
             return false;
-        event->ignore();
         QTimer::singleShot(0, m_screen, [screen = m_screen] { screen->leaveFullScreen(); });
+        if (!event->spontaneous())
+            return false;
+        event->ignore();
         return true;
     }
 
@@ -231,6 +236,8 @@ void KTMeetingViewController::e__fullScreen(QObject *)
         if (!findChild<QObject *>(QStringLiteral("fullScreenCloseGuard"), Qt::FindDirectChildrenOnly))
             video->installEventFilter(new FullScreenCloseGuard(this));
         video->setWindowFlags(Qt::Window);
+        // The video's window is the active one now: the application's shortcuts work there too.
+        AppMenu::attachShortcuts(video);
         video->winId();
         if (QWindow *window = video->windowHandle())
             window->setScreen(QGuiApplication::primaryScreen());

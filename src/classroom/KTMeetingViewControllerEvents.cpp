@@ -30,6 +30,11 @@ void KTMeetingViewController::signalSocketRecivedData(const QJsonObject &message
     if (event == QLatin1String("PLAYS")) {
         if (!data.isArray())
             return;
+        // The whole list again after a reconnection: it replaces the one kept meanwhile.
+        if (m_membersStale) {
+            m_membersStale = false;
+            m_userListArray.clear();
+        }
         for (const QJsonValue &member : data.toArray()) {
             if (auto model = KTJsonModel::sharedFromJson<KTUserListModel>(member))
                 m_userListArray.append(model);
@@ -48,7 +53,8 @@ void KTMeetingViewController::signalSocketRecivedData(const QJsonObject &message
         const qint64 playId = toInt64(data);
         const KTVideoModelPtr staged = upPlatformVideoModel();
         if (staged && staged->layoutInfo() && staged->layoutInfo()->remoteID == playId) {
-            m_upPlatformUserArray.removeAll(KTUpPlatformEntry{true, playId});
+            const KTUpPlatformEntry leaving{true, playId};
+            m_upPlatformUserArray.removeIf([&](const KTUpPlatformEntry &e) { return isSamePerson(e, leaving); });
             XYLinkUtil &link = XYLinkUtil::sharedInstance();
             link.setHasUpPlatformer(false);
             link.setUpPlatformModel(nullptr);
@@ -131,8 +137,9 @@ void KTMeetingViewController::signalSocketReconnected()
 {
     if (m_leaving)
         return;
-    // The server sends the whole member list again after the join: start it afresh rather
-    // than doubling it, and ask for the room state to catch what was missed meanwhile.
-    m_userListArray.clear();
+    // The server sends the whole member list again after the join: it replaces the kept one
+    // rather than doubling it. Until then the kept one still links the accounts the room
+    // state names to their player ids. The room state catches what was missed meanwhile.
+    m_membersStale = true;
     parseCourseRoomInfo(RoomStateUse::Reconnection);
 }

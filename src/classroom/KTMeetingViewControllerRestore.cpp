@@ -7,7 +7,6 @@
 #include "classroom/views/KTAnswerView.h"
 #include "shell/KTNetAPIClientManager.h"
 #include "shell/KTUserModel.h"
-#include "shell/XYLinkUtil.h"
 #include "shell/views/KTRoundedButton.h"
 
 #include <QJsonArray>
@@ -46,9 +45,10 @@ bool isTrue(const QJsonValue &value)
 }
 
 // Whole seconds left of a span of `duration` seconds that began at `start`: the exact time left
-// cut toward zero, so a span with under a second left has none. An unreadable start lies
-// infinitely far back. Worked in milliseconds that stop at the ends of qint64, so no server
-// value can overflow.
+// cut toward zero, so a span with under a second left has none, and never more than the span
+// itself (with the computer's clock behind the server's the start lies ahead). An unreadable
+// start lies infinitely far back. Worked in milliseconds that stop at the ends of qint64, so
+// no server value can overflow.
 qint64 secondsLeft(qint64 duration, const QDateTime &start, const QDateTime &now)
 {
     if (!start.isValid())
@@ -62,7 +62,7 @@ qint64 secondsLeft(qint64 duration, const QDateTime &start, const QDateTime &now
     qint64 leftMs = 0;
     if (qSubOverflow(durationMs, elapsedMs, &leftMs))
         leftMs = elapsedMs < 0 ? most : least;
-    return leftMs / 1000;
+    return qMin(leftMs, durationMs) / 1000;
 }
 
 } // namespace
@@ -116,7 +116,12 @@ void KTMeetingViewController::restoreRoomState(const QJsonObject &data, RoomStat
         m_handButton->setImageNamed(m_isHandUp ? QStringLiteral("icon_hand_highlight")
                                                : QStringLiteral("icon_hand_normal"));
     }
-    switch (toInt64(data.value(QStringLiteral("status")))) {
+    const qint64 status = toInt64(data.value(QStringLiteral("status")));
+    // The room names who is on stage, and only with that status: after a reconnection anyone
+    // shown there otherwise was taken off while the connection was down.
+    if (use == RoomStateUse::Reconnection && status != OnStage)
+        clearStage();
+    switch (status) {
     case Quiz: {
         const QJsonObject record = data.value(QStringLiteral("startQuestionRecord")).toObject();
         const QJsonObject question = record.value(QStringLiteral("question")).toObject();
@@ -147,22 +152,10 @@ void KTMeetingViewController::restoreRoomState(const QJsonObject &data, RoomStat
             restoreQuiz(model, use);
         break;
     }
-    case OnStage: {
-        const qint64 userId = toInt64(data.value(QStringLiteral("onStageRecordDO")).toObject().value(QStringLiteral("userId")));
-        if (userId == KTUserModel::sharedInstance().id()) {
-            // Coming back after leaving, the room still shows the student on stage: reset it.
-            // After a reconnection the student is on stage now and stays there.
-            if (use == RoomStateUse::Entry)
-                resetOwnStage();
-            break;
-        }
-        const KTUpPlatformEntry entry{false, userId};
-        // A reconnection restores the same stage again.
-        if (!m_upPlatformUserArray.contains(entry))
-            m_upPlatformUserArray.append(entry);
-        XYLinkUtil::sharedInstance().setHasUpPlatformer(true);
+    case OnStage:
+        restoreStage(toInt64(data.value(QStringLiteral("onStageRecordDO")).toObject().value(QStringLiteral("userId"))),
+                     use);
         break;
-    }
     case Rest: {
         const QJsonObject rest = data.value(QStringLiteral("takeRestRecordDO")).toObject();
         const QDateTime start = getLocalDateFromUTCDate(rest.value(QStringLiteral("createTime")).toString());

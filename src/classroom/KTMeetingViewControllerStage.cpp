@@ -10,6 +10,8 @@
 #include "shell/XYLinkUtil.h"
 #include "shell/views/KTRoundedView.h"
 
+#include <algorithm>
+
 namespace {
 
 qint64 remoteIdOf(const KTVideoModelPtr &model)
@@ -30,6 +32,70 @@ QList<KTVideoArrangement::StageEntry> stageEntries(const QList<KTUpPlatformEntry
 QList<qint64> KTMeetingViewController::convertUpPlatformArrToPlayerIdArr(const QList<KTUpPlatformEntry> &entries)
 {
     return KTVideoArrangement::playerIdsOnStage(stageEntries(entries), members());
+}
+
+bool KTMeetingViewController::isSamePerson(const KTUpPlatformEntry &a, const KTUpPlatformEntry &b) const
+{
+    if (a.isPlayerId == b.isPlayerId)
+        return a.playerId == b.playerId;
+    // A player id and an account id: the same person when the member list links them.
+    const qint64 player = a.isPlayerId ? a.playerId : b.playerId;
+    const qint64 account = a.isPlayerId ? b.playerId : a.playerId;
+    return std::any_of(m_userListArray.cbegin(), m_userListArray.cend(), [&](const auto &member) {
+        return member->UserId() == account && member->PlayId() == player;
+    });
+}
+
+void KTMeetingViewController::restoreStage(qint64 userId, RoomStateUse use)
+{
+    const KTVideoModelPtr own = localVideoModel();
+    if (userId == KTUserModel::sharedInstance().id()) {
+        // Coming back after leaving, the room still shows the student on stage: reset it.
+        // After a reconnection the student is on stage now (put there meanwhile, or still).
+        if (use == RoomStateUse::Entry)
+            resetOwnStage();
+        else if (!own->isUpPlatform())
+            layoutUpPlatform(remoteIdOf(own));
+        return;
+    }
+    // One person on stage, however we learnt of them: a classmate called live and named again
+    // by the room state is not added twice (a second entry would outlast their leaving the
+    // stage and keep everybody after them off it).
+    const KTUpPlatformEntry entry{false, userId};
+    const bool staged = !m_upPlatformUserArray.isEmpty()
+        && std::all_of(m_upPlatformUserArray.cbegin(), m_upPlatformUserArray.cend(),
+                       [&](const KTUpPlatformEntry &e) { return isSamePerson(e, entry); });
+    XYLinkUtil &link = XYLinkUtil::sharedInstance();
+    if (use == RoomStateUse::Reconnection) {
+        if (staged && !own->isUpPlatform())
+            return;
+        // Somebody else was called while the connection was down.
+        clearStage();
+    } else if (staged) {
+        link.setHasUpPlatformer(true);
+        return;
+    }
+    m_upPlatformUserArray.append(entry);
+    link.setHasUpPlatformer(true);
+    if (use == RoomStateUse::Reconnection) {
+        // The call goes on unchanged, so no roster change will ask for the student: ask now,
+        // as a call on stage does.
+        link.obtainUpplatformModel();
+        link.refreshCurrentVideos();
+    }
+}
+
+void KTMeetingViewController::clearStage()
+{
+    const KTVideoModelPtr own = localVideoModel();
+    if (own->isUpPlatform())
+        downPlatform(remoteIdOf(own));
+    if (const KTVideoModelPtr staged = upPlatformVideoModel())
+        downPlatform(remoteIdOf(staged));
+    while (!m_upPlatformUserArray.isEmpty()) {
+        const KTUpPlatformEntry last = m_upPlatformUserArray.constLast();
+        downPlatform(last.isPlayerId ? last.playerId : 0);
+    }
 }
 
 qint64 KTMeetingViewController::obtainUpPlatformPlayerId()

@@ -1,6 +1,5 @@
 #include "KTDetectViewController.h"
 
-#include "KTSpinnerView.h"
 #include "platform/KTDispatch.h"
 #include "platform/KTPlacement.h"
 #include "shell/KTBaseNavigationController.h"
@@ -11,6 +10,7 @@
 #include "shell/views/KTRoundedButton.h"
 #include "shell/views/KTRoundedView.h"
 #include "shell/views/KTSceneBackdrop.h"
+#include "shell/views/KTSpinnerView.h"
 #include "shell/views/KTViewStyle.h"
 #include "timetable/KTLessonScreenFactory.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "KTDetectRun.h"
-#include "KTSpinnerView.h"
 #include "platform/KTCaptureAccess.h"
 #include "shell/KTBaseViewController.h"
 #include "shell/views/KTFitImageView.h"
 #include "shell/views/KTRoundedButton.h"
 #include "shell/views/KTRoundedView.h"
+#include "shell/views/KTSpinnerView.h"
 
 #include <QPointer>
 #include <array>

@@ -85,9 +85,9 @@ void KTPreviewVideoViewController::fail()
     emit playbackFailed();
 }
 
-void KTPreviewVideoViewController::willGoBack()
+void KTPreviewVideoViewController::tearDownScreen()
 {
-    // Silent at once while the screen slides out.
+    KTPreviewViewerController::tearDownScreen();
     if (m_player) {
         m_player->disconnect(this);
         PlayerTeardown::end(m_player);

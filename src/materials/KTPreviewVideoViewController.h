@@ -44,7 +44,9 @@ protected:
     ~KTPreviewVideoViewController() override;
     void layoutViews() override;
     void tellDelegateAfterBack() override;
-    void willGoBack() override;
+    // The player falls silent at once, while the screen slides out or its window goes.
+    void tearDownScreen() override;
+    bool holdsLiveMedia() const override { return true; }
 
 private:
     void fail();

@@ -70,8 +70,11 @@ void KTPreviewViewerController::e__back()
     KTBaseNavigationController *nav = navigationController();
     if (m_leaving || !nav)
         return;
-    m_leaving = true;
-    willGoBack();
     nav->popViewController();
     tellDelegateAfterBack();
+}
+
+void KTPreviewViewerController::tearDownScreen()
+{
+    m_leaving = true;
 }

@@ -30,8 +30,8 @@ protected:
     void viewDidAppear() override;
     // Runs after the pop; the viewer calls its own delegate interface.
     virtual void tellDelegateAfterBack() = 0;
-    // The viewer stops whatever it plays before it slides out.
-    virtual void willGoBack() {}
+    // Whatever took the viewer away (Back, its window replaced, the client quitting).
+    void tearDownScreen() override;
 
 private:
     QPointer<QWidget> m_titleContainerView;

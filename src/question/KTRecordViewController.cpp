@@ -68,6 +68,16 @@ KTRecordViewController::~KTRecordViewController()
         discardRecording(m_cachePath);
 }
 
+void KTRecordViewController::tearDownScreen()
+{
+    m_bRecord = false;
+    if (m_recorder->isRecording())
+        m_recorder->stop();
+    m_timer.stop();
+    if (m_audioPlayer)
+        m_audioPlayer->stop();
+}
+
 void KTRecordViewController::show()
 {
     KTBaseViewController *presenter = KTCurrentWindow::contentViewController();

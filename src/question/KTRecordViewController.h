@@ -61,6 +61,9 @@ signals:
 
 protected:
     void layoutViews() override;
+    // Gone with its window or the client: the microphone and the playback stop at once.
+    void tearDownScreen() override;
+    bool holdsLiveMedia() const override { return true; }
 
 private:
     void startTimer();

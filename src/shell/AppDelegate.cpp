@@ -11,12 +11,16 @@
 #include "KTUserModel.h"
 #include "XYLinkUtil.h"
 #include "platform/KTCredentialStore.h"
+#include "platform/KTExitHold.h"
 #include "platform/KTNotificationCenter.h"
 #include "platform/KTPreferences.h"
 #include "platform/KTReachability.h"
 #include "platform/KTSettings.h"
+#include "platform/KTTerminate.h"
 #include "update/KTUpdateCheck.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 #include <utility>
 
@@ -67,6 +71,8 @@ AppDelegate::AppDelegate(QObject *parent)
     : QObject(parent), m_currentWindowController(nullptr, releaseLater)
 {
     shared() = this;
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
     KTNotificationCenter::defaultCenter().addObserver(this, kNotification_credentialStoreUnavailable,
                                                       [this](const KTNotification &) { credentialStoreUnavailable(); });
 }
@@ -261,6 +267,9 @@ void AppDelegate::switchTo(KTBaseWindowController *controller, bool leaveFullScr
         KTBaseWindow *window = current->window();
         if (leaveFullScreen && window && window->isFullScreen())
             window->setWindowState(window->windowState() & ~Qt::WindowFullScreen);
+        // The replaced window's screens end what they started (a class's call, a stream) now,
+        // not when the window is deleted.
+        current->tearDownScreens();
         current->hideWindow();
     }
     m_currentWindowController.reset(controller);
@@ -320,6 +329,47 @@ void AppDelegate::unauthorized()
     KTPreferences::sharedInstance().remove(kUserIdKey);
     KTCredentialStore::sharedInstance().removeToken();
     fadeToEntrance();
+}
+
+bool AppDelegate::applicationShouldTerminate()
+{
+    if (m_terminateWaiting)
+        return false;
+    KTBaseWindowController *controller = m_currentWindowController.get();
+    if (controller)
+        controller->tearDownScreens();
+    if (KTExitHold::count() == 0)
+        return true;
+    m_terminateWaiting = true;
+    if (controller)
+        controller->hideWindow();
+    KTExitHold::whenReleased(this, kTerminateWaitMs, [this] {
+        m_terminateWaiting = false;
+        m_terminateApproved = true;
+        KTTerminate::terminate();
+    });
+    return false;
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    if (KTBaseWindowController *controller = m_currentWindowController.get())
+        controller->tearDownScreens();
+}
+
+bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Quit || watched != QCoreApplication::instance())
+        return QObject::eventFilter(watched, event);
+    if (m_terminateApproved) {
+        m_terminateApproved = false;
+        return false;
+    }
+    if (applicationShouldTerminate())
+        return false;
+    // Not yet: the quit comes again once the screens' work has got out.
+    event->ignore();
+    return true;
 }
 
 bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)

@@ -47,7 +47,15 @@ public:
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
     // Closing the last window does not quit the client.
     bool applicationShouldTerminateAfterLastWindowClosed() const { return false; }
-    void applicationWillTerminate() {}
+    // The client is asked to quit (Quit in the application menu, Ctrl+Q, the desktop): every
+    // screen of the current window ends what it started. True when the client may end now;
+    // false while what the screens started still has to reach its server (a hang-up, a
+    // report): the window goes at once and the client quits by itself once that has got out,
+    // or after kTerminateWaitMs.
+    bool applicationShouldTerminate();
+    static constexpr int kTerminateWaitMs = 3000;
+    // The event loop is ending: whatever a screen still holds ends now.
+    void applicationWillTerminate();
 
     // The student began to sign in on the entrance (edited the form, switched its tab, or asked
     // for a sign-in or a captcha): a token the keyring hands over late no longer restores the
@@ -72,6 +80,10 @@ public:
     int type = 0;
     QUrl url;
     bool bMainWindow = false;
+
+protected:
+    // Every quit of the application passes applicationShouldTerminate() first.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void handleUpdateAnswer(const KTUpdateCheckResult &result);
@@ -98,4 +110,7 @@ private:
     qint64 m_lateRestoreUserId = 0;
     QPointer<KTBaseWindowController> m_lateRestoreEntrance;
     bool m_signInBegun = false;
+    // A quit waits for the screens' work to get out; then the next quit goes through.
+    bool m_terminateWaiting = false;
+    bool m_terminateApproved = false;
 };

@@ -158,12 +158,20 @@ void AppMenu::attach(KTBaseWindow *window)
     AppMenu *menu = instance();
     if (!menu || !window || window->property("ktAppMenuAttached").toBool())
         return;
+    attachShortcuts(window);
+    if (window->showsMenuBar())
+        window->setMenuBar(menu->makeMenuBar(window));
+}
+
+void AppMenu::attachShortcuts(QWidget *window)
+{
+    AppMenu *menu = instance();
+    if (!menu || !window || window->property("ktAppMenuAttached").toBool())
+        return;
     window->setProperty("ktAppMenuAttached", true);
     // Actions added to the window itself fire their shortcuts whenever it is active, with
     // or without a visible menu bar.
     window->addActions(menu->allActions());
-    if (window->showsMenuBar())
-        window->setMenuBar(menu->makeMenuBar(window));
 }
 
 void AppMenu::buildApplicationMenu()

@@ -7,6 +7,7 @@ class QAction;
 class QMenu;
 class QMenuBar;
 class KTBaseWindow;
+class QWidget;
 
 // The application's menu: the application, Edit and Window menus with their standard
 // actions and shortcuts (Command is Ctrl here, Control is Meta). Built once, in the interface
@@ -27,6 +28,9 @@ public:
     // Gives `window` the actions, and the menu bar when the window shows one. Without an
     // AppMenu, or called twice for a window, it does nothing.
     static void attach(KTBaseWindow *window);
+    // Gives a window of a screen's own (a video in full screen) the actions, so that their
+    // shortcuts (Quit above all) work while it is the active window. Once per window.
+    static void attachShortcuts(QWidget *window);
 
     // "CFBundleDisplayName": the application's display name.
     static QString applicationName();

@@ -119,6 +119,9 @@ void KTBaseNavigationController::popViewController()
         return;
     QPointer<KTBaseViewController> top = m_stack.last();
     QPointer<KTBaseViewController> below = m_stack.at(m_stack.size() - 2);
+    // The screen ends what it started before it slides out.
+    if (top)
+        top->tearDown();
 
     const int width = contentView()->width();
     attachForSlide(below, -width);
@@ -138,4 +141,25 @@ void KTBaseNavigationController::popViewController()
         if (below && below->isViewLoaded() && below->view()->parentWidget() == contentView())
             KTPlacement::place(below->view(), KTPlacement::fill());
     });
+}
+
+void KTBaseNavigationController::popScreensHoldingLiveMedia()
+{
+    qsizetype lowest = -1;
+    for (qsizetype i = m_stack.size() - 1; i > 0; --i) {
+        if (m_stack.at(i) && m_stack.at(i)->holdsLiveMedia())
+            lowest = i;
+    }
+    // Each pop first completes the slide of the one before.
+    for (qsizetype pops = lowest < 0 ? 0 : m_stack.size() - lowest; pops > 0; --pops)
+        popViewController();
+}
+
+void KTBaseNavigationController::tearDownScreen()
+{
+    const QList<QPointer<KTBaseViewController>> stack = m_stack;
+    for (qsizetype i = stack.size() - 1; i >= 0; --i) {
+        if (stack.at(i))
+            stack.at(i)->tearDown();
+    }
 }

@@ -18,6 +18,9 @@ class QAbstractAnimation;
 //
 // Pushing onto a stack without root and popping the root do nothing. An operation started
 // while a slide runs first completes that slide.
+//
+// A popped screen is torn down as its pop begins (KTBaseViewController::tearDown); tearing
+// the stack down tears down every screen on it, the top one first.
 class KTBaseNavigationController : public KTBaseViewController {
     Q_OBJECT
 public:
@@ -33,6 +36,12 @@ public:
     void pushViewController(KTBaseViewController *controller);
     void popViewController();
     bool isAnimating() const;
+    // Pops, one after the other, every screen from the top down to the lowest one that holds
+    // live media (nothing when none does).
+    void popScreensHoldingLiveMedia();
+
+protected:
+    void tearDownScreen() override;
 
 private:
     void finishRunningSlide();

@@ -154,6 +154,20 @@ void KTBaseViewController::viewHidden()
     viewDidDisappear();
 }
 
+void KTBaseViewController::tearDown()
+{
+    if (m_tornDown)
+        return;
+    m_tornDown = true;
+    QList<QPointer<KTBaseViewController>> presented;
+    for (KTBaseViewController *p : m_presented)
+        presented.append(p);
+    for (const QPointer<KTBaseViewController> &p : presented)
+        if (p)
+            p->tearDown();
+    tearDownScreen();
+}
+
 void KTBaseViewController::presentViewController(KTBaseViewController *controller, KTPresentationAnimator *animator)
 {
     if (!controller || controller == this)

@@ -63,6 +63,16 @@ public:
     virtual void windowWillStartResize() {}
     virtual void windowDidEndResize() {}
 
+    // Ends what the screen started (a call, a connection, players, a recording), whatever makes
+    // it go: popped off its stack (Back), its window replaced (a sign-out, a log-out), the
+    // client quitting. Screens it presents are torn down first. Runs once; the screen does
+    // nothing more afterwards and is deleted by its owner as before.
+    void tearDown();
+    bool isTornDown() const { return m_tornDown; }
+    // Whether the screen plays or captures while it is shown (a call, a stream, a player, a
+    // recording): it ends when the student closes its window instead of going on unseen.
+    virtual bool holdsLiveMedia() const { return false; }
+
 protected:
     KTBaseViewController();
 
@@ -75,6 +85,8 @@ protected:
     virtual void viewDidDisappear() {}
     // Each layout pass, once the geometry of every placed subview is final.
     virtual void viewWillLayout() {}
+    // What tearDown() ends for this screen; it never waits on a worker.
+    virtual void tearDownScreen() {}
 
     // Raises the views of presented screens above anything added to the content view since.
     void raisePresentedViews();
@@ -102,4 +114,5 @@ private:
     bool m_isViewLayouted = false;
     bool m_appeared = false;
     bool m_destroying = false;
+    bool m_tornDown = false;
 };

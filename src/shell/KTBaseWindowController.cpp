@@ -1,5 +1,6 @@
 #include "KTBaseWindowController.h"
 
+#include "KTBaseViewController.h"
 #include "KTBaseWindow.h"
 #include "platform/KTFade.h"
 
@@ -32,8 +33,16 @@ void KTBaseWindowController::hideWindow()
     KTBaseWindow *w = window();
     if (!w)
         return;
+    m_hiding = true;
     w->hide();
     w->close();
+    m_hiding = false;
+}
+
+void KTBaseWindowController::tearDownScreens()
+{
+    if (KTBaseViewController *root = contentViewController())
+        root->tearDown();
 }
 
 void KTBaseWindowController::centreOnScreen()

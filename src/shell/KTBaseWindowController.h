@@ -20,8 +20,16 @@ public:
     void showWindow();
     // Hides and then closes the window; it can be shown again.
     void hideWindow();
+    // Every screen of the window ends what it started (the window is replaced, or the client
+    // quits); see KTBaseViewController::tearDown.
+    void tearDownScreens();
 
 protected:
     explicit KTBaseWindowController(QObject *parent = nullptr);
     void centreOnScreen();
+    // True while hideWindow() closes the window: the close is the client's, not the student's.
+    bool isHidingWindow() const { return m_hiding; }
+
+private:
+    bool m_hiding = false;
 };

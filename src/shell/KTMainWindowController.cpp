@@ -4,6 +4,8 @@
 #include "KTMainWindow.h"
 #include "platform/KTLiveResizeTracker.h"
 
+#include <QEvent>
+
 KTMainWindowController::KTMainWindowController(QObject *parent)
     : KTBaseWindowController(parent)
 {
@@ -14,10 +16,13 @@ KTMainWindowController::KTMainWindowController(QObject *parent)
     m_tracker = new KTLiveResizeTracker(m_mainWindow);
     connect(m_tracker, &KTLiveResizeTracker::resizeStarted, this, &KTMainWindowController::windowWillStartLiveResize);
     connect(m_tracker, &KTLiveResizeTracker::resizeEnded, this, &KTMainWindowController::windowDidEndLiveResize);
+    m_mainWindow->installEventFilter(this);
 }
 
 KTMainWindowController::~KTMainWindowController()
 {
+    m_mainWindow->removeEventFilter(this);
+    tearDownScreens();
     // Screens first: they own their views, which the window holds.
     delete m_mainViewController.data();
     delete m_mainWindow;
@@ -54,4 +59,26 @@ void KTMainWindowController::windowDidEndLiveResize()
     m_mainViewController->windowDidEndResize();
     for (KTBaseViewController *screen : m_mainViewController->viewControllers())
         screen->windowDidEndResize();
+}
+
+bool KTMainWindowController::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window's own handler decides whether it closes; what it shows ends once it has.
+    if (watched == m_mainWindow && event->type() == QEvent::Close && !isHidingWindow())
+        QMetaObject::invokeMethod(this, &KTMainWindowController::windowClosedByStudent, Qt::QueuedConnection);
+    return KTBaseWindowController::eventFilter(watched, event);
+}
+
+void KTMainWindowController::windowClosedByStudent()
+{
+    if (!m_mainViewController || !m_mainWindow || m_mainWindow->isVisible())
+        return;
+    const std::vector<KTBaseViewController *> sheets = m_mainViewController->presentedViewControllers();
+    for (KTBaseViewController *sheet : sheets) {
+        if (sheet->holdsLiveMedia()) {
+            sheet->tearDown();
+            m_mainViewController->dismissViewController(sheet);
+        }
+    }
+    m_mainViewController->popScreensHoldingLiveMedia();
 }

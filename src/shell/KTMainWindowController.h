@@ -9,7 +9,9 @@ class KTMainViewController;
 class KTLiveResizeTracker;
 
 // Makes and owns the main window and its screen stack, and forwards the window's live
-// resize to the stack and to every screen on it.
+// resize to the stack and to every screen on it. When the student closes the window, the
+// screens that play or capture (a class, a stream, a player, a recording) end as with Back;
+// the others stay for the window's return.
 class KTMainWindowController : public KTBaseWindowController {
     Q_OBJECT
 public:
@@ -28,7 +30,12 @@ public:
     void windowDidEndLiveResize();
     KTLiveResizeTracker *liveResizeTracker() const { return m_tracker; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void windowClosedByStudent();
+
     KTMainWindow *m_mainWindow = nullptr;
     QPointer<KTMainViewController> m_mainViewController;
     KTLiveResizeTracker *m_tracker = nullptr;

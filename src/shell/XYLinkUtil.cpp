@@ -138,7 +138,7 @@ void XYLinkUtil::makeCall(const QString &number)
         m_linkSDK->makeCall(number, 0);
 }
 
-void XYLinkUtil::hangup()
+void XYLinkUtil::hangup(std::function<void()> done)
 {
     m_videoModelArray.clear();
     m_hasVideoModelArray = false;
@@ -148,8 +148,15 @@ void XYLinkUtil::hangup()
     m_hasUpPlatformer = false;
     m_rosterRange = {0, WindowLength};
     m_participantMap.clear();
-    if (m_linkSDK)
-        m_linkSDK->hangup(nullptr);
+    if (!m_linkSDK) {
+        if (done)
+            done();
+        return;
+    }
+    std::function<void()> completion;
+    if (done)
+        completion = [done = std::move(done)] { runOnGuiThread(done); };
+    m_linkSDK->hangup(std::move(completion));
 }
 
 bool XYLinkUtil::isMicrophoneMute() const

@@ -58,8 +58,9 @@ public:
 
     // Calls the meeting room `number`.
     void makeCall(const QString &number);
-    // Forgets the call's roster, window and stage state, then ends the call.
-    void hangup();
+    // Forgets the call's roster, window and stage state, then ends the call. `done` runs on the
+    // GUI thread once the SDK has ended it (at once without a started SDK).
+    void hangup(std::function<void()> done = {});
 
     // Device states, read from the SDK each time.
     bool isMicrophoneMute() const;

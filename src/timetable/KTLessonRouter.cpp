@@ -122,17 +122,18 @@ void KTLessonRouter::displayAudienceView(const std::shared_ptr<KTLessonModel> &l
         return;
     // A null address is none; an empty one is an address of its own all the same.
     if (!lesson->hls().isNull()) {
-        probe(QUrl(lesson->hls()), [this, lesson](int) { push(m_factory->makeHlsScreen(lesson)); });
+        probe(lesson->id(), QUrl(lesson->hls()), [this, lesson](int) { push(m_factory->makeHlsScreen(lesson)); });
         return;
     }
-    probe(defaultPlaylistUrl(lesson->id()), [this, lesson](int status) {
+    probe(lesson->id(), defaultPlaylistUrl(lesson->id()), [this, lesson](int status) {
         push(status == 200 ? m_factory->makeAudienceScreen(lesson) : m_factory->makeHlsScreen(lesson));
     });
 }
 
-void KTLessonRouter::probe(const QUrl &url, std::function<void(int status)> answered)
+void KTLessonRouter::probe(qint64 lessonId, const QUrl &url, std::function<void(int status)> answered)
 {
     m_probeUrl = url;
+    m_probeLessonId = lessonId;
     m_probeAnswered = std::move(answered);
     if (!m_probeTimer) {
         m_probeTimer = new QTimer(this);
@@ -146,6 +147,7 @@ void KTLessonRouter::probe(const QUrl &url, std::function<void(int status)> answ
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         m_probeWithoutRequest = true;
+        emit probeStarted(lessonId);
         KTDispatch::async(this, [this] { finishProbe(0); });
         return;
     }
@@ -164,6 +166,7 @@ void KTLessonRouter::probe(const QUrl &url, std::function<void(int status)> answ
     };
     connect(reply, &QNetworkReply::metaDataChanged, this, decide);
     connect(reply, &QNetworkReply::finished, this, decide);
+    emit probeStarted(lessonId);
 }
 
 void KTLessonRouter::releaseProbeReply(int status)

@@ -24,7 +24,8 @@ class QTimer;
 // status counts) and the audience or the HLS screen follows. The probe has a time-out of its
 // own. While it is pending every card button and header entry does nothing, so its answer
 // always finds the timetable on top and opens its screen; should another screen have come
-// over the timetable meanwhile, nothing is pushed over that screen.
+// over the timetable meanwhile, nothing is pushed over that screen. The timetable shows the
+// pending probe on the pressed card (probeStarted, probeFinished).
 //
 // One screen per press: nothing is opened unless the timetable is the top screen, so a
 // second click of a double click, or a click while a slide runs, opens nothing more. The
@@ -67,6 +68,8 @@ public:
     void displayOpition();
 
     bool isProbePending() const { return m_probeReply || m_probeWithoutRequest; }
+    // The lesson whose stream the pending probe asks about (0 with none).
+    qint64 probedLessonId() const { return isProbePending() ? m_probeLessonId : 0; }
     bool isHomeworkPending() const { return m_homeworkPending; }
     int probeTimeout() const { return m_probeTimeoutMs; }
     void setProbeTimeout(int ms) { m_probeTimeoutMs = ms; }
@@ -76,11 +79,13 @@ public:
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
 signals:
+    // A lesson's stream is being asked whether it is live: the lesson is being opened.
+    void probeStarted(qint64 lessonId);
     // A probe has answered (status 0: no response, a failure or the time-out).
     void probeFinished(const QUrl &url, int status);
 
 private:
-    void probe(const QUrl &url, std::function<void(int status)> answered);
+    void probe(qint64 lessonId, const QUrl &url, std::function<void(int status)> answered);
     void finishProbe(int status);
     // Lets go of the probe's reply without waiting for the rest of its body.
     void releaseProbeReply(int status);
@@ -95,6 +100,7 @@ private:
     QPointer<QNetworkReply> m_probeReply;
     bool m_probeWithoutRequest = false;
     QUrl m_probeUrl;
+    qint64 m_probeLessonId = 0;
     QTimer *m_probeTimer = nullptr;
     std::function<void(int)> m_probeAnswered;
     int m_probeTimeoutMs = kDefaultProbeTimeoutMs;

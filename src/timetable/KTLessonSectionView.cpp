@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -143,6 +144,31 @@ KTRoundImageView *KTLessonSectionView::speakerHeadImageView()
         m_speakerHeadImageView->hide();
     }
     return m_speakerHeadImageView;
+}
+
+void KTLessonSectionView::setOpening(bool opening)
+{
+    if (opening == m_opening)
+        return;
+    m_opening = opening;
+    if (opening) {
+        if (!m_openingSpinner) {
+            m_openingSpinner = new KTSpinnerView(coverImageView());
+            m_openingSpinner->setObjectName(QStringLiteral("openingSpinner"));
+            KTPlacement::place(m_openingSpinner, [](const QSize &c) {
+                const int side = int(std::lround(0.6 * std::min(c.width(), c.height())));
+                return KTPlacement::centredRect(c, QSize(side, side));
+            });
+        }
+        m_openingSpinner->show();
+        m_openingSpinner->raise();
+        m_openingSpinner->startAnimation();
+        setCursor(Qt::BusyCursor);
+    } else {
+        m_openingSpinner->stopAnimation();
+        m_openingSpinner->hide();
+        unsetCursor();
+    }
 }
 
 KTRoundedButton *KTLessonSectionView::makeButton(int tag)

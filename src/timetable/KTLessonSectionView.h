@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/KTBaseView.h"
+#include "shell/views/KTSpinnerView.h"
 #include "timetable/KTLessonSectionViewDelegate.h"
 
 #include <QColor>
@@ -50,6 +51,12 @@ public:
 
     // The action of all three buttons: tells the delegate the button's tag and the lesson.
     void sectionAction(QAbstractButton *button);
+
+    // While the lesson is being opened (its stream is asked whether it is live), a spinner
+    // turns over the cover and the card shows the busy pointer.
+    void setOpening(bool opening);
+    bool isOpening() const { return m_opening; }
+    KTSpinnerView *openingSpinner() const { return m_openingSpinner; }
 
     // Made by the layout; null before.
     KTRoundedView *containerView() const;
@@ -102,4 +109,6 @@ private:
     QPointer<KTRoundedButton> m_lessonButton;
     QPointer<KTRoundedButton> m_homeworkButton;
     QPointer<KTRoundedButton> m_previewButton;
+    QPointer<KTSpinnerView> m_openingSpinner;
+    bool m_opening = false;
 };

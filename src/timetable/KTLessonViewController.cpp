@@ -70,6 +70,9 @@ void KTLessonViewController::setupData()
     KTBaseViewController::setupData();
     m_lessonModelArray.reserve(10);
     m_router = new KTLessonRouter(this, this);
+    // The card whose lesson is being opened shows it until the probe has answered.
+    connect(m_router, &KTLessonRouter::probeStarted, this, &KTLessonViewController::showOpeningLesson);
+    connect(m_router, &KTLessonRouter::probeFinished, this, &KTLessonViewController::showOpeningLesson);
     m_loader = new KTLessonLoader(this);
     connect(m_loader, &KTLessonLoader::lessonsReceived, this,
             [this](const KTLessonList &lessons) { m_lessonModelArray = lessons; });
@@ -700,6 +703,14 @@ void KTLessonViewController::p__setLessons()
     m_cardClock->setLessons(m_lessonModelArray, shownAt);
     resizeLessonDocument();
     KTPlacement::apply(document);
+    showOpeningLesson();
+}
+
+void KTLessonViewController::showOpeningLesson()
+{
+    const qint64 opening = m_router->probedLessonId();
+    for (KTLessonSectionView *card : lessonSections())
+        card->setOpening(opening != 0 && card->model() && card->model()->id() == opening);
 }
 
 void KTLessonViewController::resizeLessonDocument()

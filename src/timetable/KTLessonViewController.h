@@ -138,6 +138,7 @@ private:
     void resizeLessonDocument();
     void applyDayCounts(const QList<KTDayCount> &counts);
     void refreshCards(const KTLessonList &lessons, const QDateTime &now);
+    void showOpeningLesson();
 
     KTLessonList m_lessonModelArray;
     KTLessonLoader *m_loader = nullptr;

@@ -2,6 +2,7 @@
 #include "KTAudienceViewController.h"
 
 #include "platform/KTPlacement.h"
+#include "shell/AppMenu.h"
 #include "shell/KTBundle.h"
 #include "shell/KTButton.h"
 #include "shell/KTButtonCustom.h"
@@ -428,9 +429,13 @@ void KTAudienceViewController::setFullScreen(bool on)
     if (on) {
         m_viewTitleContainer->hide();
         container->setParent(nullptr, Qt::Window);
+        // The video's window is the active one now: the application's shortcuts work there too.
+        AppMenu::attachShortcuts(container);
         container->showFullScreen();
     } else {
         container->hide();
+        // A window closed while full screen keeps that state: a child again, it must not.
+        container->setWindowState(container->windowState() & ~Qt::WindowFullScreen);
         container->setParent(m_videoFrame);
         KTPlacement::place(container, KTPlacement::fill(QMargins(3, 3, 3, 3)));
         container->lower();

@@ -61,8 +61,8 @@ KTAudienceViewController::KTAudienceViewController(const std::shared_ptr<KTLesso
 
 KTAudienceViewController::~KTAudienceViewController()
 {
-    // A screen taken away without its back button (the stack cleared at sign-out) must not leave
-    // the engine reporting to it.
+    // Deleted before its leave task ran (or never torn down): the engine must not go on
+    // reporting to it.
     if (!m_left)
         leave();
     setFullScreen(false);
@@ -126,9 +126,12 @@ void KTAudienceViewController::backToListUI()
 {
     if (m_leaving)
         return;
-    KTBaseNavigationController *nav = navigationController();
-    if (!nav)
-        return;
+    if (KTBaseNavigationController *nav = navigationController())
+        nav->popViewController();
+}
+
+void KTAudienceViewController::tearDownScreen()
+{
     m_leaving = true;
     setFullScreen(false);
     // The leave task runs after the pop has begun; it holds the screen weakly, and a screen
@@ -138,7 +141,6 @@ void KTAudienceViewController::backToListUI()
         if (self && !self->m_left)
             self->leave();
     });
-    nav->popViewController();
 }
 
 void KTAudienceViewController::leave()
@@ -167,11 +169,15 @@ bool KTAudienceViewController::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Resize)
         frameDidChange(watched);
-    // Closing the full-screen window brings the video back instead of hiding it. The window
-    // is still handling the close, so it is given back on the next turn.
+    // Closing the full-screen window brings the video back on the next turn (the window is
+    // still handling the close). The window manager's close (a spontaneous event) is refused so
+    // that the video is not hidden; the close every window gets when the application quits
+    // goes through, or the quit would be cancelled.
     if (event->type() == QEvent::Close && watched == m_viewMainVideoContainer && m_fullScreen) {
-        event->ignore();
         QTimer::singleShot(0, this, [this] { setFullScreen(false); });
+        if (!event->spontaneous())
+            return KTBaseViewController::eventFilter(watched, event);
+        event->ignore();
         return true;
     }
     return KTBaseViewController::eventFilter(watched, event);

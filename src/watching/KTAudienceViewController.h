@@ -30,7 +30,8 @@ class QKeyEvent;
 // area, and beside it the room's chat and member list under a scrolling notice line. Students
 // on the lesson's spectator list only watch: no message input, and they are neither listed
 // nor counted, here or on the others' screens. The back button pops the screen; leaving the
-// room and shutting the engine down follow on the next turn of the event loop.
+// room and shutting the engine down follow on the next turn of the event loop, whatever took
+// the screen away (Back, its window replaced, the client quitting).
 class KTAudienceViewController : public KTBaseViewController, public ZegoEventHandler {
     Q_OBJECT
 public:
@@ -112,6 +113,9 @@ protected:
     void viewDidAppear() override;
     void viewWillLayout() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Every way out: the video leaves full screen and the leave task is queued.
+    void tearDownScreen() override;
+    bool holdsLiveMedia() const override { return true; }
 
 private:
     // Layout (KTAudienceLayout.cpp).

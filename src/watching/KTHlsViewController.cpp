@@ -106,11 +106,12 @@ void KTHlsViewController::viewDidAppear()
         KTToast::show(KTLocalizedString(QStringLiteral("NETWORK_ABNORMAL")));
 }
 
-void KTHlsViewController::willGoBack()
+void KTHlsViewController::tearDownScreen()
 {
     m_checking = false;
     if (m_checkReply)
         m_checkReply->abort();
+    KTWatchViewController::tearDownScreen();
 }
 
 void KTHlsViewController::refreshStatus()
@@ -169,7 +170,8 @@ bool KTHlsViewController::playerIsStuck() const
 
 void KTHlsViewController::apply(bool live)
 {
-    if (!m_statusView)
+    // An answer that comes as the screen is torn down plays nothing more.
+    if (!m_statusView || !m_checking)
         return;
     if (live) {
         m_statusView->hide();

@@ -30,7 +30,7 @@ public:
 
     QWidget *statusView() const { return m_statusView; }
     KTFitImageView *loadingImageView() const { return m_loadingImageView; }
-    // Whether the periodic checks run: from construction until the back button.
+    // Whether the periodic checks run: from construction until the screen is torn down.
     bool isChecking() const { return m_checking; }
     bool isCheckPending() const { return m_checkReply != nullptr; }
 
@@ -48,7 +48,7 @@ protected:
     void layoutViews() override;
     void viewDidLoad() override;
     void viewDidAppear() override;
-    void willGoBack() override;
+    void tearDownScreen() override;
 
 private:
     // The next periodic check, one interval from now.

@@ -105,9 +105,12 @@ void KTWatchViewController::e__back()
     KTBaseNavigationController *nav = navigationController();
     if (m_leaving || !nav)
         return;
-    m_leaving = true;
-    willGoBack();
-    // Silent at once while the screen slides out.
-    dropPlayer();
     nav->popViewController();
+}
+
+void KTWatchViewController::tearDownScreen()
+{
+    m_leaving = true;
+    // Silent at once, while the screen slides out or its window goes.
+    dropPlayer();
 }

@@ -16,7 +16,8 @@
 
 // What the HLS screen and the recording playback share: a player view filling the screen that
 // keeps the picture's proportions, a title bar over it with the back button and the lesson's
-// name, and the player itself, which ends with the screen.
+// name, and the player itself, which falls silent as the screen is torn down (Back, its window
+// replaced, the client quitting) and ends with it.
 class KTWatchViewController : public KTBaseViewController {
     Q_OBJECT
 public:
@@ -51,7 +52,8 @@ protected:
     void layoutTitleBar();
     // Replaces the player by a new one for `source` (none for an empty address).
     void makePlayer(const QUrl &source);
-    virtual void willGoBack() {}
+    void tearDownScreen() override;
+    bool holdsLiveMedia() const override { return true; }
 
 private:
     void dropPlayer();

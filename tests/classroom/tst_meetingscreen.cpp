@@ -151,9 +151,14 @@ private slots:
         QCOMPARE(pairs(), (QStringList{"6000000001/9100001", "6000000001/9100001", "5000000201/9100009"}));
         screen->signalSocketRecivedData(json("{'event':'LEAVE','data':9100001}"));
         QCOMPARE(pairs(), QStringList{"5000000201/9100009"});
-        // A reconnection starts the list afresh for the server's next "PLAYS".
+        // After a reconnection the list stands until the server's next "PLAYS", which replaces
+        // it; the one after that adds to it again.
         screen->signalSocketReconnected();
-        QVERIFY(screen->userListArray().isEmpty());
+        QCOMPARE(pairs(), QStringList{"5000000201/9100009"});
+        screen->signalSocketRecivedData(plays);
+        QCOMPARE(pairs(), (QStringList{"6000000001/9100001", "5000000201/9100002"}));
+        screen->signalSocketRecivedData(plays);
+        QCOMPARE(pairs().size(), 4);
     }
 
     void handRaising_data()
@@ -221,6 +226,8 @@ private slots:
         QTest::newRow("the button again") << "button" << false;
         QTest::newRow("hand raising for one student") << "handup" << false;
         QTest::newRow("closed by the window manager") << "close" << false;
+        // Every window is closed so when the application quits: refused, it would cancel the quit.
+        QTest::newRow("closed by the client itself") << "client close" << false;
     }
     void fullScreenAndEsc()
     {
@@ -246,8 +253,13 @@ private slots:
             QTest::keyClick(video, Qt::Key_A);
         else if (action == QLatin1String("button"))
             classroom->fullScreenButton()->click();
-        else if (action == QLatin1String("close"))
-            video->close();
+        else if (action == QLatin1String("close")) {
+            QCloseEvent close;
+            QCoreApplication::sendEvent(video->windowHandle(), &close);
+            QVERIFY(!close.isAccepted());
+            QVERIFY(video->isVisible());
+        } else if (action == QLatin1String("client close"))
+            QVERIFY(video->close());
         else
             classroom->signalSocketRecivedData(json("{'event':'HANDUP','data':{'playerid':'9100002','instruct':10001}}"));
         QFETCH(bool, fullScreen);
@@ -343,6 +355,17 @@ private slots:
             return QStringLiteral("{'status':4,'takeRestRecordDO':{'createTime':'%1','restDuration':%2}}")
                 .arg(QLatin1String(created), QLatin1String(duration));
         };
+        // The computer's clock behind the server's: the span began "in the future", and has no
+        // more left than its own length.
+        const auto quizAt = [](const char *created, int limit) {
+            return QStringLiteral("{'status':1,'startQuestionRecord':{'questionId':7,'lessonId':8,"
+                                  "'createTime':'%1','question':{'type':0,'optionList':[{'id':11}],'limitTime':%2}}}")
+                .arg(QLatin1String(created)).arg(limit);
+        };
+        QTest::newRow("quiz of 30 s, begun 5 s ahead") << quizAt("2026-03-02T10:00:05+0800", 30) << 0
+                                                       << QStringList{"quiz 30001 1 30"};
+        QTest::newRow("rest of 60 s, begun 10 s ahead") << rest("2026-03-02T10:00:10+0800", "60") << 0
+                                                        << QStringList{"countdown 60"};
         QTest::newRow("quiz, 0.6 s left") << quiz(26) << 400 << QStringList{};
         QTest::newRow("quiz, 1.6 s left") << quiz(27) << 400 << QStringList{"quiz 30001 1 1"};
         QTest::newRow("quiz, exactly 1 s left") << quiz(26) << 0 << QStringList{"quiz 30001 1 1"};

@@ -91,6 +91,8 @@ private slots:
         delete m_window;
         XYLinkUtil::sharedInstance().setHasUpPlatformer(false);
         XYLinkUtil::sharedInstance().setUpPlatformModel(nullptr);
+        // Forgets the roster a test gave it, and the stage.
+        XYLinkUtil::sharedInstance().hangup();
     }
 
     void viewTreeProportions()
@@ -382,6 +384,115 @@ private slots:
         QVERIFY(m_screen->upPlatformUserArray().isEmpty());
         QVERIFY(!link.hasUpPlatformer());
         QVERIFY(!m_screen->titleContainerView()->isHidden());
+    }
+
+    // One person on stage, whatever told us of them (a call, the room state); and after a
+    // reconnection the room state's word on the stage holds: whoever was called on or taken
+    // off while the connection was down. Classmates B (account 42, player 9011) and C (43,
+    // 9012) are in the meeting; each "streams" is a stream report holding their videos.
+    void stageWhateverToldUs_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("staged"); // whose video the stage tile shows: "B", "C", "self" or ""
+        QTest::addColumn<int>("entries");    // of the on-stage list
+
+        const QStringList bLive{"B up", "streams"};
+        QTest::newRow("live, reconnect, down, another classmate")
+            << bLive + QStringList{"reconnect", "room B", "plays", "streams", "B down", "streams", "C up", "streams"}
+            << "C" << 1;
+        QTest::newRow("live, reconnect (members first), down, another classmate")
+            << bLive + QStringList{"reconnect", "plays", "room B", "streams", "B down", "streams", "C up", "streams"}
+            << "C" << 1;
+        QTest::newRow("live, the room state read again on entry, down, another classmate")
+            << bLive + QStringList{"entry B", "streams", "B down", "streams", "C up", "streams"} << "C" << 1;
+        QTest::newRow("the same classmate stays through a reconnection")
+            << bLive + QStringList{"reconnect", "room B", "plays", "streams"} << "B" << 1;
+        QTest::newRow("classmate off stage during the outage")
+            << bLive + QStringList{"reconnect", "room nobody", "streams"} << "" << 0;
+        QTest::newRow("another classmate called during the outage")
+            << bLive + QStringList{"reconnect", "room C", "plays", "streams"} << "C" << 1;
+        QTest::newRow("student off stage during the outage")
+            << QStringList{"self up", "reconnect", "room nobody", "streams"} << "" << 0;
+        QTest::newRow("student called on stage during the outage")
+            << QStringList{"streams", "reconnect", "room self", "streams"} << "self" << 0;
+        QTest::newRow("student stays on stage through a reconnection")
+            << QStringList{"self up", "reconnect", "room self", "streams"} << "self" << 0;
+        QTest::newRow("classmate called during the outage instead of the student")
+            << QStringList{"self up", "reconnect", "room B", "streams"} << "B" << 1;
+    }
+    void stageWhateverToldUs()
+    {
+        QFETCH(QStringList, steps);
+        XYLinkUtil &link = XYLinkUtil::sharedInstance();
+        KTUserModel::sharedInstance().setId(5000);
+        // The meeting's roster as the service reports it: device ids hold the player ids.
+        QList<KTVideoModelPtr> roster;
+        for (const qint64 player : {9010, 9011, 9012}) {
+            auto record = std::make_shared<KTVideoModel>();
+            record->setParticipantId(player - 9000);
+            record->setDeviceId(QStringLiteral("%1@DESK").arg(player));
+            roster.append(record);
+        }
+        link.setVideoModelArray(roster);
+        link.setDelegate(m_screen);
+        const QJsonObject plays{{"event", "PLAYS"},
+                                {"data", QJsonArray{QJsonObject{{"UserId", 42}, {"PlayId", 9011}},
+                                                    QJsonObject{{"UserId", 43}, {"PlayId", 9012}},
+                                                    QJsonObject{{"UserId", 5000}, {"PlayId", kOwnPlayerId}}}}};
+        const auto platform = [](int instruct, qint64 player) {
+            return QJsonObject{{"event", "PLATFORM"},
+                               {"data", QJsonObject{{"instruct", instruct}, {"playerid", player}}}};
+        };
+        const auto room = [](qint64 userId) {
+            return userId ? QJsonObject{{"status", 3}, {"onStageRecordDO", QJsonObject{{"userId", userId}}}}
+                          : QJsonObject{{"status", 0}};
+        };
+        const QHash<QString, qint64> accounts{{"B", 42}, {"C", 43}, {"self", 5000}, {"nobody", 0}};
+        const QHash<QString, qint64> players{{"B", 9011}, {"C", 9012}, {"self", kOwnPlayerId}};
+        m_screen->signalSocketRecivedData(plays);
+        QPointer<KTUpPlatformVideoView> stageBeforeReconnection;
+        for (const QString &step : std::as_const(steps)) {
+            const QString who = step.section(QLatin1Char(' '), 1);
+            if (step == QLatin1String("streams")) {
+                m_screen->videoStreamChanged(streams({"t1"}, 3));
+            } else if (step == QLatin1String("plays")) {
+                m_screen->signalSocketRecivedData(plays);
+            } else if (step == QLatin1String("reconnect")) {
+                stageBeforeReconnection = m_screen->upPlatformVideoView();
+                m_screen->signalSocketReconnected();
+            } else if (step.endsWith(QLatin1String(" up"))) {
+                m_screen->signalSocketRecivedData(platform(10001, players.value(step.section(QLatin1Char(' '), 0, 0))));
+            } else if (step.endsWith(QLatin1String(" down"))) {
+                m_screen->signalSocketRecivedData(platform(10002, players.value(step.section(QLatin1Char(' '), 0, 0))));
+            } else if (step.startsWith(QLatin1String("room "))) {
+                m_screen->restoreRoomState(room(accounts.value(who)), KTMeetingViewController::RoomStateUse::Reconnection);
+            } else if (step.startsWith(QLatin1String("entry "))) {
+                m_screen->restoreRoomState(room(accounts.value(who)));
+            } else {
+                QFAIL(qPrintable(step));
+            }
+        }
+        QFETCH(QString, staged);
+        QTEST(int(m_screen->upPlatformUserArray().size()), "entries");
+        KTUpPlatformVideoView *stage = m_screen->upPlatformVideoView();
+        if (staged.isEmpty()) {
+            QVERIFY(!stage);
+            QVERIFY(!m_screen->titleContainerView()->isHidden());
+            QVERIFY(!link.hasUpPlatformer());
+        } else {
+            QVERIFY(stage);
+            const qint64 shown = stage->model()->layoutInfo() ? stage->model()->layoutInfo()->remoteID : 0;
+            QCOMPARE(shown, staged == QLatin1String("self") ? kOwnPlayerId : players.value(staged));
+            QCOMPARE(stage->parentWidget(), m_screen->mainVideoContainerView());
+            // Nobody was taken down and put back: the stage tile of before stays.
+            if (steps.contains(QStringLiteral("room B")) && staged == QLatin1String("B") && steps.startsWith("B up"))
+                QCOMPARE(stage, stageBeforeReconnection.data());
+        }
+        QCOMPARE(m_screen->localVideoModel()->isUpPlatform(), staged == QLatin1String("self"));
+        for (KTParticipantVideoView *tile : m_screen->videoViewArray()) {
+            const qint64 remote = tile->model()->layoutInfo()->remoteID;
+            QCOMPARE(tile->model()->isUpPlatform(), !staged.isEmpty() && remote == players.value(staged));
+        }
     }
 
     void callForAnotherWhileOneIsRecordedDoesNothing()

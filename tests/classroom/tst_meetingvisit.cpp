@@ -5,9 +5,19 @@
 #include "classroom/KTMeetingViewController.h"
 #include "classroom/KTSocketHandler.h"
 #include "platform/KTCaptureAccess.h"
+#include "platform/KTPreferences.h"
+#include "platform/KTTerminate.h"
+#include "shell/AppDelegate.h"
+#include "shell/AppMenu.h"
+#include "shell/KTBaseWindow.h"
+#include "shell/KTMainViewController.h"
+#include "shell/KTMainWindowController.h"
 #include "shell/KTUserModel.h"
 #include "timetable/models/KTCurrentLessonModel.h"
 
+#include <XYLinkSDK/XYLinkSDKScript.h>
+
+#include <QAction>
 #include <QtTest>
 
 namespace {
@@ -48,6 +58,7 @@ class TestMeetingVisit : public QObject {
     TimetableStandIn timetable;
     QPointer<KTMeetingViewController> screen;
     QDateTime now;
+    std::unique_ptr<AppDelegate> delegate;
 
     QStringList kinds(int connection)
     {
@@ -93,6 +104,8 @@ private slots:
     }
     void cleanup()
     {
+        delegate.reset();
+        KTTerminate::setTerminatorForTesting({});
         delete screen.data();
         KTSocketHandler::shareInstance()->disconnectServer();
         QTRY_COMPARE(fixture.school->signalling().connectionCount(), 0);
@@ -161,6 +174,105 @@ private slots:
         hvtest::restIdle();
         QCOMPARE(int(server.received().size()), received);
         QCOMPARE(timetable.toasts, 0);
+    }
+
+    // Every way out of the class ends it: the call is hung up (the meeting SDK reports it), the
+    // signalling server sees the connection close, and the attendance report goes out while
+    // the student's token holds. After a sign-out by 401 the token is void: a report sent with
+    // it could only be refused, so none is sent.
+    void everyWayOutEndsTheVisit_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("reports");
+        QTest::addColumn<QString>("window"); // current afterwards
+        const QString main = QStringLiteral("KTMainWindowController");
+        const QString entrance = QStringLiteral("KTEntranceWindowController");
+        QTest::newRow("back") << "back" << 1 << main;
+        QTest::newRow("sign-out by 401") << "401" << 0 << entrance;
+        QTest::newRow("window replaced (log-out)") << "replaced" << 1 << entrance;
+        QTest::newRow("quit, video full screen") << "quit" << 1 << main;
+        QTest::newRow("main window closed") << "closed" << 1 << main;
+    }
+    void everyWayOutEndsTheVisit()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, window);
+        XYLinkSDKScript::reset();
+        XYLinkSDKScript::setRecording(true);
+        int terminated = 0;
+        KTTerminate::setTerminatorForTesting([&terminated] { ++terminated; });
+        AppMenu menu;
+
+        // The client as it starts for a signed-in student: the user restored, the meeting SDK
+        // started and logged in, the main window shown.
+        KTPreferences::sharedInstance().setValue(QStringLiteral("user_id"), fixture.school->student().id);
+        delegate = std::make_unique<AppDelegate>();
+        delegate->applicationDidFinishLaunching();
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<KTMainWindowController *>(delegate->currentWindowController()), 10000);
+        auto *mainWindow = static_cast<KTMainWindowController *>(delegate->currentWindowController());
+        QVERIFY(QTest::qWaitForWindowExposed(mainWindow->window()));
+
+        // Into the running demo class.
+        for (const fake::Lesson &l : fixture.school->data().lessons) {
+            if (l.id == fake::seed::kLessonRunningInteractive)
+                screen->lessonModel()->setMeetingRoomNumber(l.extra.value(QStringLiteral("meeting_room_number")).toString());
+        }
+        KTBaseNavigationController *stack = mainWindow->mainViewController();
+        stack->pushViewController(screen);
+        QTRY_VERIFY(!stack->isAnimating());
+        QTRY_VERIFY(kinds(1).size() >= 2);
+        QTRY_COMPARE(XYLinkSDKScript::callState(), XYLinkSDKScript::CallStateConnected);
+        QTRY_COMPARE(screen->userListArray().size(), 4);
+        fake::SignalServer &server = fixture.school->signalling();
+        QCOMPARE(server.connectionCount(), 1);
+
+        if (way == QLatin1String("back")) {
+            screen->e__back();
+        } else if (way == QLatin1String("401")) {
+            // The token is revoked elsewhere; the next request the class makes is refused.
+            fixture.rest().revokeAllTokens();
+            screen->parseCupRecordList();
+            QTRY_COMPARE(QString::fromLatin1(delegate->currentWindowController()->metaObject()->className()), window);
+        } else if (way == QLatin1String("replaced")) {
+            delegate->fadeToEntrance();
+        } else if (way == QLatin1String("quit")) {
+            screen->fullScreenButton()->click();
+            QVERIFY(screen->isFullScreenMode());
+            // Ctrl+Q in the video's own window is the application's Quit.
+            QWidget *video = screen->mainVideoContainerView();
+            video->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(video));
+            QSignalSpy quitPressed(menu.quitAction, &QAction::triggered);
+            QTest::keyClick(video, Qt::Key_Q, Qt::ControlModifier);
+            QCOMPARE(quitPressed.count(), 1);
+            // The quit waits, with no window left, until the hang-up and the report are out.
+            QVERIFY(!delegate->applicationShouldTerminate());
+            QVERIFY(!mainWindow->window()->isVisible());
+            QVERIFY(!screen->isFullScreenMode());
+            QTRY_COMPARE(terminated, 1);
+            QCOMPARE(reports(), 1);
+            QVERIFY(XYLinkSDKScript::recordedOperations().contains(QStringLiteral("hangup")));
+            // When the quit comes back, no window refuses to close.
+            QApplication::closeAllWindows();
+            for (QWidget *w : QApplication::topLevelWidgets())
+                QVERIFY2(!w->isVisible(), w->metaObject()->className());
+        } else {
+            mainWindow->window()->close();
+        }
+
+        QTRY_COMPARE(server.connectionCount(), 0);
+        QTRY_COMPARE(XYLinkSDKScript::callState(), XYLinkSDKScript::CallStateDisconnected);
+        QCOMPARE(XYLinkSDKScript::recordedOperations().count(QStringLiteral("hangup")), 1);
+        QFETCH(int, reports);
+        QTRY_COMPARE(this->reports(), reports);
+        QTRY_VERIFY(hvtest::restIdle());
+        QCOMPARE(this->reports(), reports);
+        QCOMPARE(QString::fromLatin1(delegate->currentWindowController()->metaObject()->className()), window);
+        if (way != QLatin1String("quit"))
+            QVERIFY(delegate->currentWindowController()->window()->isVisible() || way == QLatin1String("closed"));
+        if (way == QLatin1String("closed") || way == QLatin1String("back"))
+            QTRY_COMPARE(stack->viewControllers().size(), 1);
+        QCOMPARE(terminated, way == QLatin1String("quit") ? 1 : 0);
     }
 
     void courseOverToastsBeforeTheReportAndLeavesOnce()

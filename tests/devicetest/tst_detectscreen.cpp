@@ -2,9 +2,9 @@
 #include "../platform/CaptureMachine.h"
 #include "DeviceFixture.h"
 #include "devicetest/KTDetectViewController.h"
-#include "devicetest/KTSpinnerView.h"
 #include "shell/KTBundle.h"
 #include "shell/views/KTFitImageView.h"
+#include "shell/views/KTSpinnerView.h"
 #include "timetable/KTLessonScreenFactory.h"
 
 #include <QLabel>

@@ -214,6 +214,39 @@ private slots:
         QCOMPARE(recorder.calls.size(), 2);
     }
 
+    // The student closes the main window: a playing viewer does not go on unseen (it ends as
+    // with Back); a picture stays for the window's return.
+    void closingTheWindowEndsWhatPlays_data()
+    {
+        QTest::addColumn<bool>("video");
+        QTest::newRow("audio and video") << true;
+        QTest::newRow("picture") << false;
+    }
+    void closingTheWindowEndsWhatPlays()
+    {
+        QFETCH(bool, video);
+        QPointer<KTBaseViewController> viewer;
+        if (video) {
+            auto *player = openVideo(served(QStringLiteral("listening.wav")).toString());
+            QTRY_COMPARE(player->player()->playbackState(), QMediaPlayer::PlayingState);
+            viewer = player;
+        } else {
+            viewer = openImage(QUrl::fromLocalFile(picture(QStringLiteral("stays.png"), QSize(40, 30))));
+            QVERIFY(viewer);
+        }
+        m_host.window->mainWindow()->close();
+        if (video) {
+            QTRY_VERIFY(!viewer);
+            QCOMPARE(m_host.depth(), 1);
+        } else {
+            QVERIFY(hvtest::waitPastTimers(0));
+            QVERIFY(viewer);
+            QCOMPARE(m_host.top(), viewer.data());
+        }
+        m_host.window->showWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.window->mainWindow()));
+    }
+
     void webPageLoadsWhenShown()
     {
         auto *viewer = KTBaseViewController::create<KTPreviewH5ViewController>(served(QStringLiteral("reading.html")),

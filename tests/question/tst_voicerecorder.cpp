@@ -225,9 +225,17 @@ private slots:
     }
 
     // Closing during a recording ends it and its clock; the recording nobody took leaves the
-    // data folder with the sheet.
+    // data folder with the sheet. The student closing the main window does the same, so that
+    // the microphone does not go on unseen.
+    void closingWhileRecording_data()
+    {
+        QTest::addColumn<bool>("windowClosed");
+        QTest::newRow("its close button") << false;
+        QTest::newRow("the main window closed") << true;
+    }
     void closingWhileRecording()
     {
+        QFETCH(bool, windowClosed);
         Delegate delegate;
         auto *sheet = KTBaseViewController::create<KTRecordViewController>();
         QPointer<KTRecordViewController> guard(sheet);
@@ -236,15 +244,24 @@ private slots:
         sheet->recordAudio();
         QVERIFY(sheet->bRecord());
         const QString path = sheet->cachePath();
-        QTest::mouseClick(sheet->btnClose(), Qt::LeftButton);
-        QCOMPARE(delegate.closed, 1);
+        if (windowClosed) {
+            m_window->mainWindow()->close();
+            QTRY_VERIFY(!guard || !guard->bRecord());
+        } else {
+            QTest::mouseClick(sheet->btnClose(), Qt::LeftButton);
+            QCOMPARE(delegate.closed, 1);
+            QVERIFY(!sheet->bRecord());
+            // Ended as a complete wave while the sheet fades out.
+            const WavInfo wav = readWav(path);
+            QCOMPARE(qint64(wav.dataSize), wav.fileSize - 44);
+        }
         QVERIFY(delegate.saved.isEmpty());
-        QVERIFY(!sheet->bRecord());
-        // Ended as a complete wave while the sheet fades out.
-        const WavInfo wav = readWav(path);
-        QCOMPARE(qint64(wav.dataSize), wav.fileSize - 44);
         QTRY_VERIFY(!guard);
         QVERIFY(!QFile::exists(path));
+        if (windowClosed) {
+            m_window->showWindow();
+            QVERIFY(QTest::qWaitForWindowExposed(m_window->mainWindow()));
+        }
     }
 
     // A recording saved when its delegate is gone reaches nobody and leaves the data folder.

@@ -169,6 +169,7 @@ private slots:
     void cleanup()
     {
         rest().setResponseHook({});
+        m_fixture.school->hls().setResponseHook({});
         KTReachability::sharedInstance().setOverride(true);
         while (stack() && stack()->viewControllers().size() > 1) {
             stack()->popViewController();
@@ -598,6 +599,43 @@ private slots:
             // A press during the slide back opens nothing.
             QTRY_VERIFY(!stack()->isAnimating());
         }
+    }
+
+    // While a lesson's stream is asked whether it is live (which holds every other press), the
+    // pressed card shows that the lesson is being opened: the spinner turns over its cover and
+    // the pointer is busy over it. A card rebuilt meanwhile shows it too; the answer ends it.
+    void theCardBeingOpenedShowsIt()
+    {
+        waitForDay(today());
+        m_fixture.school->hls().setResponseHook([](const fake::HttpRequest &, fake::HttpResponse &reply) {
+            reply.delayMs = 1500;
+        });
+        KTLessonSectionView *card = cardOf(kLessonRunningStream);
+        QVERIFY(card);
+        QVERIFY(!card->isOpening());
+        QTest::mouseClick(card->lessonButton(), Qt::LeftButton);
+        QVERIFY(m_screen->router()->isProbePending());
+        const auto opening = [this] {
+            QList<qint64> ids;
+            for (KTLessonSectionView *each : m_screen->lessonSections()) {
+                if (each->isOpening()) {
+                    ids << each->model()->id();
+                    if (!each->openingSpinner()->isVisible() || !each->openingSpinner()->isAnimating()
+                        || each->cursor().shape() != Qt::BusyCursor)
+                        return QList<qint64>{-1};
+                }
+            }
+            return ids;
+        };
+        QCOMPARE(opening(), QList<qint64>{kLessonRunningStream});
+        m_screen->p__setLessons();
+        QVERIFY(cardOf(kLessonRunningStream) != card);
+        QCOMPARE(opening(), QList<qint64>{kLessonRunningStream});
+        QTRY_VERIFY(!m_screen->router()->isProbePending());
+        QCOMPARE(opening(), QList<qint64>{});
+        QCOMPARE(cardOf(kLessonRunningStream)->cursor().shape(), Qt::ArrowCursor);
+        QTRY_COMPARE(stack()->viewControllers().size(), 2);
+        QTRY_VERIFY(!stack()->isAnimating());
     }
 
     void courseOverToast()

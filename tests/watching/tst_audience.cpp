@@ -404,13 +404,14 @@ private slots:
         QCOMPARE(container->geometry(), screen->viewMainVideoContainer()->parentWidget()->rect().marginsRemoved({3, 3, 3, 3}));
     }
 
-    // The full-screen window closed by the window manager (or by the widget's own close)
-    // brings the video back to its place, with the title strip and the button to go full
-    // screen again.
+    // The full-screen window closed by the window manager, or by the client itself (every
+    // window is closed so when the application quits), brings the video back to its place, with
+    // the title strip and the button to go full screen again. Only the window manager's close is
+    // refused: refusing the client's own would cancel the quit.
     void closingTheFullScreenWindowReturnsTheVideo_data()
     {
         QTest::addColumn<bool>("byWindowManager");
-        QTest::newRow("close of the widget") << false;
+        QTest::newRow("close of the widget, as when quitting") << false;
         QTest::newRow("close event to its window") << true;
     }
     void closingTheFullScreenWindowReturnsTheVideo()
@@ -426,8 +427,9 @@ private slots:
             if (byWindowManager) {
                 QCloseEvent close;
                 QCoreApplication::sendEvent(container->windowHandle(), &close);
+                QVERIFY(!close.isAccepted());
             } else {
-                container->close();
+                QVERIFY(container->close());
             }
             QTRY_VERIFY(!screen->isFullScreen());
             QVERIFY(!container->isWindow());
@@ -441,6 +443,20 @@ private slots:
             QCOMPARE(screen->btnFullScreen()->imageName(), QStringLiteral("icon_fullscreen_normal"));
             QVERIFY(m_host.window->mainWindow()->isVisible());
         }
+    }
+
+    // The student closes the main window: the stream does not go on unseen. The room is left
+    // as with Back, and the window shows the timetable again.
+    void closingTheWindowLeavesTheRoom()
+    {
+        QPointer<KTAudienceViewController> screen = openSettled();
+        m_host.window->mainWindow()->close();
+        QTRY_VERIFY(!zs::isEngineCreated());
+        QTRY_VERIFY(!screen);
+        QCOMPARE(m_host.depth(), 1);
+        QTRY_VERIFY(m_fixture.school->rooms().members(kRoom).isEmpty());
+        m_host.window->showWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.window->mainWindow()));
     }
 
     void backLeavesTheRoomAfterThePop()

@@ -274,6 +274,22 @@ private slots:
         QVERIFY(!held.heldWasFinished());
     }
 
+    // The student closes the main window: the stream does not go on unseen. The screen ends as
+    // with Back (checks stopped, player gone, popped); the window shows the timetable again.
+    void closingTheWindowEndsTheStream()
+    {
+        KTHlsViewController *screen = open(ownHlsLesson());
+        QVERIFY(screen->player());
+        QPointer<KTHlsViewController> guard(screen);
+        m_host.window->mainWindow()->close();
+        QTRY_VERIFY(!guard || !guard->isChecking());
+        QVERIFY(!guard || !guard->player());
+        QTRY_VERIFY(!guard);
+        QCOMPARE(m_host.depth(), 1);
+        m_host.window->showWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.window->mainWindow()));
+    }
+
     void offlineToastsAtEveryAppearance()
     {
         KTReachability::sharedInstance().setOverride(false);

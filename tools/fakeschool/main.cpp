@@ -124,6 +124,8 @@ int main(int argc, char **argv)
                        "XDG_CONFIG_HOME=<another folder> build/app/harborvale"));
     say(QStringLiteral("send a class event: curl -d '{\"event\":\"CUP\",\"data\":{}}' %1/_fakeschool/signal")
             .arg(school.rest().baseUrl().toString()));
+    say(QStringLiteral("revoke every token (the next request is answered 401): curl -X POST %1/_fakeschool/revoke")
+            .arg(school.rest().baseUrl().toString()));
     say(QStringLiteral("talk in a live lesson's room: curl -d '{\"id\":\"7\",\"name\":\"Visitor\",\"message\":\"hi\"}' "
                        "%1/_fakeschool/room/%2/message (…/enter, …/leave)")
             .arg(school.rest().baseUrl().toString())

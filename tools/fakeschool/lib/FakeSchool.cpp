@@ -73,7 +73,8 @@ seed::Links FakeSchool::links() const
 
 // For a person running the demo: send a signalling message to the classroom with
 //   curl -d '{"event":"CUP","data":{…}}' http://127.0.0.1:PORT/_fakeschool/signal[?connection=N]
-// and read what the client sent with a GET on the same address.
+// and read what the client sent with a GET on the same address; sign everybody out as a token
+// revoked elsewhere would with `curl -X POST http://127.0.0.1:PORT/_fakeschool/revoke`.
 void FakeSchool::installDemoControls()
 {
     const QString path = QStringLiteral("/_fakeschool/signal");
@@ -85,6 +86,11 @@ void FakeSchool::installDemoControls()
         const int sent = connection.isEmpty() ? m_signal.broadcast(message)
                                               : (m_signal.send(connection.toInt(), message) ? 1 : 0);
         return Envelope::ok(QJsonObject{{QStringLiteral("sent"), sent}});
+    });
+    // A token revoked elsewhere: every request signed in so far is answered 401 from now on.
+    m_rest.route("POST", QStringLiteral("/_fakeschool/revoke"), [this](const HttpRequest &) {
+        m_rest.revokeAllTokens();
+        return Envelope::ok(QJsonObject{});
     });
     m_rest.route("GET", path, [this](const HttpRequest &) {
         QJsonArray out;

@@ -4,8 +4,8 @@
 
 class QTimer;
 
-// A spinning wheel of twelve spokes. It is drawn while stopped too, standing still, so that a
-// row shows it waiting before its check begins.
+// A spinning wheel of twelve spokes: something is under way. It is drawn while stopped too,
+// standing still, so that a row of the device test shows it waiting before its check begins.
 class KTSpinnerView : public QWidget {
     Q_OBJECT
 public:
