@@ -23,11 +23,13 @@ void KTPdfTileCache::insert(const KTPdfTileKey &key, const QImage &image, const 
 
 void KTPdfTileCache::trim(const Keep &keep)
 {
-    while (m_bytes > m_budget && !m_tiles.isEmpty()) {
+    while (m_bytes > m_budget) {
         // A few dozen tiles at most: a scan is cheaper than keeping an order.
         auto victim = m_tiles.end();
         bool victimKept = true;
         for (auto it = m_tiles.begin(); it != m_tiles.end(); ++it) {
+            if (m_pinned.contains(it.key()))
+                continue;
             const bool kept = keep && keep(it.key());
             if (victim == m_tiles.end() || (victimKept && !kept)
                 || (kept == victimKept && it->used < victim->used)) {
@@ -35,6 +37,8 @@ void KTPdfTileCache::trim(const Keep &keep)
                 victimKept = kept;
             }
         }
+        if (victim == m_tiles.end())
+            return;
         m_bytes -= bytesOf(victim->image);
         m_tiles.erase(victim);
     }
@@ -43,6 +47,7 @@ void KTPdfTileCache::trim(const Keep &keep)
 void KTPdfTileCache::clear()
 {
     m_tiles.clear();
+    m_pinned.clear();
     m_bytes = 0;
 }
 
