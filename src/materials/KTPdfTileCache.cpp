@@ -21,9 +21,9 @@ void KTPdfTileCache::insert(const KTPdfTileKey &key, const QImage &image, const 
     trim(keep);
 }
 
-void KTPdfTileCache::trim(const Keep &keep)
+void KTPdfTileCache::trim(const Keep &keep, qint64 reserve)
 {
-    while (m_bytes > m_budget) {
+    while (m_bytes > m_budget - reserve) {
         // A few dozen tiles at most: a scan is cheaper than keeping an order.
         auto victim = m_tiles.end();
         bool victimKept = true;
@@ -41,11 +41,13 @@ void KTPdfTileCache::trim(const Keep &keep)
             return;
         m_bytes -= bytesOf(victim->image);
         m_tiles.erase(victim);
+        ++m_dropped;
     }
 }
 
 void KTPdfTileCache::clear()
 {
+    m_dropped += m_tiles.size();
     m_tiles.clear();
     m_pinned.clear();
     m_bytes = 0;

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
 #include <unistd.h>
-#endif
-#ifdef __GLIBC__
-#include <malloc.h>
 #endif
 
 namespace {
@@ -27,14 +27,13 @@ KTPdfTileRenderer::RenderHook s_renderHook;
 
 std::atomic<int> s_alive{0};
 
-// Frees a large picture, its pages handed back to the system first: the allocator keeps a freed
-// block of that size in its heap, resident, so that the process would otherwise grow by the
-// largest part of a page ever drawn. Its own bookkeeping lies outside the whole pages inside.
+// Frees a large picture, its whole pages handed back to the system first: the allocator would
+// keep a freed block of that size resident. Its own bookkeeping lies outside the whole pages.
 void freeWithPages(QImage &image)
 {
 #ifdef Q_OS_LINUX
     if (!image.isNull() && image.isDetached()) {
-        const auto page = quintptr(sysconf(_SC_PAGESIZE));
+        static const auto page = quintptr(sysconf(_SC_PAGESIZE));
         const auto start = quintptr(image.constBits());
         const quintptr begin = (start + page - 1) & ~(page - 1);
         const quintptr end = (start + quintptr(image.sizeInBytes())) & ~(page - 1);
@@ -43,6 +42,84 @@ void freeWithPages(QImage &image)
     }
 #endif
     image = QImage();
+}
+
+// The buffers tiles are cut into, each of a whole tile's size.
+class TileBuffers {
+public:
+    static constexpr qsizetype kLine = qsizetype(KTPdfTileRenderer::kTileSize) * 4;
+    static constexpr qsizetype kBytes = kLine * KTPdfTileRenderer::kTileSize;
+    // Free buffers kept after a batch, for the tiles of the next.
+    static constexpr int kKept = 16;
+
+    uchar *take()
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            if (!m_free.empty()) {
+                uchar *buffer = m_free.back();
+                m_free.pop_back();
+                return buffer;
+            }
+        }
+#ifdef Q_OS_LINUX
+        void *mapped = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        return mapped == MAP_FAILED ? nullptr : static_cast<uchar *>(mapped);
+#else
+        return static_cast<uchar *>(std::malloc(kBytes));
+#endif
+    }
+
+    void giveBack(uchar *buffer)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_free.push_back(buffer);
+    }
+
+    void trim(int kept)
+    {
+        std::vector<uchar *> surplus;
+        {
+            QMutexLocker lock(&m_mutex);
+            while (int(m_free.size()) > kept) {
+                surplus.push_back(m_free.back());
+                m_free.pop_back();
+            }
+        }
+        for (uchar *buffer : surplus) {
+#ifdef Q_OS_LINUX
+            munmap(buffer, kBytes);
+#else
+            std::free(buffer);
+#endif
+        }
+    }
+
+private:
+    QMutex m_mutex;
+    std::vector<uchar *> m_free;
+};
+
+TileBuffers &tileBuffers()
+{
+    // Never destroyed: a tile may be let go of as late as the program's end.
+    static auto *buffers = new TileBuffers;
+    return *buffers;
+}
+
+// The part `rect` of `image` as a tile in a buffer of its own.
+QImage cutTile(const QImage &image, const QRect &rect)
+{
+    uchar *buffer = tileBuffers().take();
+    if (!buffer)
+        return image.copy(rect);
+    QImage tile(
+        buffer, rect.width(), rect.height(), TileBuffers::kLine, image.format(),
+        [](void *info) { tileBuffers().giveBack(static_cast<uchar *>(info)); }, buffer);
+    const qsizetype bytes = qsizetype(rect.width()) * 4;
+    for (int y = 0; y < rect.height(); ++y)
+        std::memcpy(buffer + y * TileBuffers::kLine, image.constScanLine(rect.top() + y) + rect.left() * 4, bytes);
+    return tile;
 }
 
 // Renderers let go of and still finishing their render; what is left when the program ends
@@ -162,6 +239,13 @@ void KTPdfTileRenderer::closeDocument(std::unique_ptr<QPdfDocument> document)
     m_wake.wakeAll();
 }
 
+void KTPdfTileRenderer::tilesDropped()
+{
+    QMutexLocker lock(&m_mutex);
+    m_trimPending = true;
+    m_wake.wakeAll();
+}
+
 void KTPdfTileRenderer::holdForTesting(bool hold)
 {
     QMutexLocker lock(&s_holdMutex);
@@ -181,13 +265,6 @@ int KTPdfTileRenderer::heldForTesting()
 {
     QMutexLocker lock(&s_holdMutex);
     return s_passes == 0 ? s_held : 0;
-}
-
-void KTPdfTileRenderer::tilesDropped()
-{
-    QMutexLocker lock(&m_mutex);
-    m_trimPending = true;
-    m_wake.wakeAll();
 }
 
 void KTPdfTileRenderer::setRenderHookForTesting(RenderHook hook)
@@ -224,6 +301,16 @@ void KTPdfTileRenderer::waitWhileHeld()
     --s_held;
 }
 
+void KTPdfTileRenderer::closeDocuments()
+{
+    std::vector<std::unique_ptr<QPdfDocument>> toClose;
+    {
+        QMutexLocker lock(&m_mutex);
+        toClose.swap(m_toClose);
+    }
+    toClose.clear(); // outside the lock: closing takes the library's
+}
+
 QList<KTPdfTileRenderer::Request> KTPdfTileRenderer::takeBatch()
 {
     // The waiting tiles of the first tile's page, in the order they were asked for.
@@ -253,24 +340,18 @@ void KTPdfTileRenderer::run()
         QString fileName;
         QString password;
         quint64 wanted = 0;
-        std::vector<std::unique_ptr<QPdfDocument>> toClose;
         {
             QMutexLocker lock(&m_mutex);
             while (!m_stopping && m_queue.isEmpty() && m_document == opened && m_toClose.empty()) {
-                if (m_trimPending) {
-                    // The tiles the view dropped, the part drawn last and what the library
-                    // took for it lie free in the heaps; the allocator would keep them.
-                    m_trimPending = false;
-                    lock.unlock();
-#ifdef __GLIBC__
-                    malloc_trim(0);
-#endif
-                    lock.relock();
+                if (!m_trimPending) {
+                    m_wake.wait(&m_mutex);
                     continue;
                 }
-                m_wake.wait(&m_mutex);
+                m_trimPending = false;
+                lock.unlock();
+                tileBuffers().trim(TileBuffers::kKept);
+                lock.relock();
             }
-            toClose.swap(m_toClose);
             if (m_stopping)
                 break;
             fileName = m_fileName;
@@ -278,7 +359,7 @@ void KTPdfTileRenderer::run()
             wanted = m_document;
             batch = takeBatch();
         }
-        toClose.clear();
+        closeDocuments();
         if (wanted != opened) {
             document.reset();
             if (!fileName.isEmpty()) {
@@ -299,15 +380,12 @@ void KTPdfTileRenderer::run()
             for (const Request &r : std::as_const(batch))
                 m_busy.remove(r.key);
         }
+        tileBuffers().trim(TileBuffers::kKept);
     }
     // Whatever the interface handed over is closed here, with the copy, off its thread.
-    std::vector<std::unique_ptr<QPdfDocument>> toClose;
-    {
-        QMutexLocker lock(&m_mutex);
-        toClose.swap(m_toClose);
-    }
-    toClose.clear();
+    closeDocuments();
     document.reset();
+    tileBuffers().trim(0);
 }
 
 void KTPdfTileRenderer::renderBatch(QPdfDocument &document, const QList<Request> &batch)
@@ -367,7 +445,7 @@ void KTPdfTileRenderer::renderBatch(QPdfDocument &document, const QList<Request>
                 m_busy.remove(r.key);
                 continue;
             }
-            tiles.append(Tile{r, image.copy(r.rect.translated(-drawn.topLeft()))});
+            tiles.append(Tile{r, cutTile(image, r.rect.translated(-drawn.topLeft()))});
         }
         freeWithPages(image);
         if (!tiles.isEmpty())

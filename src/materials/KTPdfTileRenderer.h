@@ -19,6 +19,9 @@ class QPdfDocument;
 // The library loads and decodes the whole page for every render, which for a scanned page
 // costs far more than drawing its pixels: the waiting tiles of one page are rendered together,
 // as one part of the page in as few renders as the render budget allows, and cut into tiles.
+// Each tile is cut into a buffer of a whole tile's size mapped from the system: a tile the view
+// drops leaves its buffer to the next one cut, and buffers no tile needs after a batch go back
+// to the system at once. Freed to the allocator, the tiles a batch replaces would stay resident.
 class KTPdfTileRenderer : public QThread {
     Q_OBJECT
 public:
@@ -45,8 +48,8 @@ public:
     void replaceQueue(QList<Request> requests);
     // The interface has taken (or dropped) this tile; asking for it again renders it again.
     void delivered(const KTPdfTileKey &key);
-    // The view dropped tiles: once idle, the renderer hands the free memory back. Tiles come
-    // and go a batch at a time, and the allocator would keep what they leave free.
+    // The view dropped tiles: their buffers that the next batch will not need go back to the
+    // system once the renderer is idle.
     void tilesDropped();
     // Bytes one render may draw at most (4 a pixel); a larger part is drawn in pieces.
     void setRenderBudget(qint64 bytes);
@@ -85,6 +88,7 @@ private:
     bool stopping();
     bool abandoned(quint64 document);
     QList<Request> takeBatch();
+    void closeDocuments();
     void renderBatch(QPdfDocument &document, const QList<Request> &batch);
 
     QMutex m_mutex;

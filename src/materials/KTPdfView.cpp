@@ -25,6 +25,12 @@ QRect tileRect(int column, int row, const QSize &device)
     return QRect(column * side, row * side, side, side) & QRect(QPoint(0, 0), device);
 }
 
+// What a tile there holds: its lines are a whole tile wide.
+qint64 tileBytes(const QRect &rect)
+{
+    return qint64(KTPdfView::kTileSize) * 4 * rect.height();
+}
+
 } // namespace
 
 KTPdfView::KTPdfView(QWidget *parent) : QAbstractScrollArea(parent), m_renderer(new KTPdfTileRenderer)
@@ -39,6 +45,8 @@ KTPdfView::KTPdfView(QWidget *parent) : QAbstractScrollArea(parent), m_renderer(
 
 KTPdfView::~KTPdfView()
 {
+    // The tiles' memory goes back before the renderer ends, which hands what is left over back.
+    m_tiles.clear();
     KTPdfTileRenderer::release(m_renderer);
 }
 
@@ -56,6 +64,7 @@ void KTPdfView::setDocument(QPdfDocument *document, const QString &fileName)
     m_document = document;
     m_rotation.clear();
     m_tiles.clear();
+    noteDropped();
     // Tiles of an earlier document still on their way are known by this count.
     ++m_opening;
     if (m_document) {
@@ -154,9 +163,18 @@ void KTPdfView::updateBudget()
     const qint64 reach = 2 * (kTileSize - 1);
     m_tiles.setBudget(std::max(2 * width * height * 4, (width + reach) * (height + reach) * 4));
     m_tiles.trim([this](const KTPdfTileKey &key) { return isCurrent(key); });
+    noteDropped();
     // One render may draw what is in sight with the tiles rendered ahead of it, on whole tiles.
     const qint64 around = 4 * kTileSize;
     m_renderer->setRenderBudget(std::max(m_tiles.budget(), (width + around) * (height + around) * 4));
+}
+
+void KTPdfView::noteDropped()
+{
+    if (m_tiles.dropped() == m_droppedSeen)
+        return;
+    m_droppedSeen = m_tiles.dropped();
+    m_renderer->tilesDropped();
 }
 
 void KTPdfView::layoutDocumentView()
@@ -264,7 +282,8 @@ void KTPdfView::updateCurrentPage()
     }
 }
 
-void KTPdfView::drawStandIns(QPainter &painter, int page, const QRect &target, const QRect &missing)
+void KTPdfView::drawStandIns(QPainter &painter, int page, const QRect &target, const QRect &missing,
+                             QSet<KTPdfTileKey> &drawn)
 {
     // Tiles of this page at other scales, the nearest scale drawn last so that it wins.
     const qreal scale = deviceScale();
@@ -291,8 +310,10 @@ void KTPdfView::drawStandIns(QPainter &painter, int page, const QRect &target, c
         const QRect rect(key.column * kTileSize, key.row * kTileSize, image.width(), image.height());
         const QRectF place(target.left() + rect.left() * fx, target.top() + rect.top() * fy, rect.width() * fx,
                            rect.height() * fy);
-        if (place.intersects(missing))
+        if (place.intersects(missing)) {
             painter.drawImage(place, image);
+            drawn.insert(key);
+        }
     }
     painter.restore();
 }
@@ -327,7 +348,7 @@ void KTPdfView::paintEvent(QPaintEvent *)
     };
     QList<Wanted> wanted;
     QList<std::pair<KTPdfTileKey, qreal>> aheadCached;
-    QSet<KTPdfTileKey> inSightKeys;
+    QSet<KTPdfTileKey> drawn; // or to be drawn, or kept ahead
     qint64 inSightBytes = 0;
 
     for (int i = 0; i < m_pages.size(); ++i) {
@@ -370,8 +391,8 @@ void KTPdfView::paintEvent(QPaintEvent *)
                                                   place.center().y() + offset.y() - middle.y());
                 const bool inSight = seenTiles.contains(column, row);
                 if (inSight) {
-                    inSightKeys.insert(key);
-                    inSightBytes += qint64(rect.width()) * rect.height() * 4;
+                    drawn.insert(key);
+                    inSightBytes += tileBytes(rect);
                     if (const QImage *image = m_tiles.use(key)) {
                         ready.append({place, *image});
                         continue;
@@ -386,15 +407,12 @@ void KTPdfView::paintEvent(QPaintEvent *)
         }
         if (!missing.isEmpty()) {
             m_fullyRendered = false;
-            drawStandIns(p, i, target, missing & target);
+            drawStandIns(p, i, target, missing & target, drawn);
         }
         for (const auto &[place, image] : ready)
             p.drawImage(place, image);
     }
 
-    // What is in sight stays until the next paint, whatever the budget: evicting it would only
-    // have it asked for again.
-    m_tiles.setPinned(std::move(inSightKeys));
     // What is in sight first, nearest the middle first; then the ring, as far as the budget
     // holds it beside what is in sight.
     std::sort(wanted.begin(), wanted.end(), [](const Wanted &a, const Wanted &b) {
@@ -403,24 +421,34 @@ void KTPdfView::paintEvent(QPaintEvent *)
     std::sort(aheadCached.begin(), aheadCached.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
     qint64 room = m_tiles.budget() - inSightBytes;
     for (const auto &[key, distance] : aheadCached) {
-        const QRect rect = tileRect(key.column, key.row, devicePageSize(key.page, scale));
-        const qint64 bytes = qint64(rect.width()) * rect.height() * 4;
+        const qint64 bytes = tileBytes(tileRect(key.column, key.row, devicePageSize(key.page, scale)));
         if (bytes > room)
             break;
         room -= bytes;
         m_tiles.use(key);
+        drawn.insert(key);
     }
     QList<Request> queue;
+    qint64 incoming = 0;
     for (const Wanted &w : std::as_const(wanted)) {
+        const qint64 bytes = tileBytes(w.request.rect);
         if (!w.inSight) {
-            const qint64 bytes = qint64(w.request.rect.width()) * w.request.rect.height() * 4;
             if (bytes > room)
                 break;
             room -= bytes;
         }
         queue.append(w.request);
+        drawn.insert(w.request.key);
+        incoming += bytes;
     }
+    // What was drawn, and what is kept or asked for ahead, stays until the next paint whatever
+    // the budget: evicting it would only have it asked for again. The rest makes room for what
+    // is asked for before it comes: the tiles of a batch come all at once, and those they
+    // replace would otherwise stay beside them until then.
+    m_tiles.setPinned(std::move(drawn));
+    m_tiles.trim([this](const KTPdfTileKey &key) { return isCurrent(key); }, incoming);
     m_renderer->replaceQueue(std::move(queue));
+    noteDropped();
 }
 
 void KTPdfView::tilesRendered(const QList<KTPdfTileRenderer::Tile> &tiles)
@@ -428,16 +456,12 @@ void KTPdfView::tilesRendered(const QList<KTPdfTileRenderer::Tile> &tiles)
     const auto keep = [this](const KTPdfTileKey &key) { return isCurrent(key); };
     const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
     QRegion changed;
-    const int countBefore = m_tiles.count();
-    int inserted = 0;
     for (const KTPdfTileRenderer::Tile &tile : tiles) {
         const KTPdfTileRenderer::Request &request = tile.request;
         m_renderer->delivered(request.key);
         // A tile of another document, scale or turn of the page than the one shown now is dropped.
         if (request.document != m_opening || !isCurrent(request.key))
             continue;
-        if (!m_tiles.contains(request.key))
-            ++inserted;
         m_tiles.insert(request.key, tile.image, keep);
         const QRect r = pageRect(request.key.page);
         const qreal fx = qreal(r.width()) / request.pageSize.width();
@@ -448,8 +472,7 @@ void KTPdfView::tilesRendered(const QList<KTPdfTileRenderer::Tile> &tiles)
     }
     if (!changed.isEmpty())
         viewport()->update(changed);
-    if (m_tiles.count() < countBefore + inserted)
-        m_renderer->tilesDropped();
+    noteDropped();
 }
 
 void KTPdfView::resizeEvent(QResizeEvent *event)

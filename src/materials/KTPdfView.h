@@ -80,7 +80,9 @@ private:
     bool isCurrent(const KTPdfTileKey &key) const;
     void updateCurrentPage();
     void updateBudget();
-    void drawStandIns(QPainter &painter, int page, const QRect &target, const QRect &missing);
+    void noteDropped();
+    void drawStandIns(QPainter &painter, int page, const QRect &target, const QRect &missing,
+                      QSet<KTPdfTileKey> &drawn);
     void tilesRendered(const QList<KTPdfTileRenderer::Tile> &tiles);
 
     QPointer<QPdfDocument> m_document;
@@ -94,6 +96,7 @@ private:
     quint64 m_opening = 0;
     KTPdfTileCache m_tiles;
     qreal m_budgetRatio = 0; // the device pixel ratio the budget was worked out for
+    quint64 m_droppedSeen = 0;
     bool m_fullyRendered = false;
     KTPdfTileRenderer *m_renderer; // released, not deleted: it may still be rendering
 };
