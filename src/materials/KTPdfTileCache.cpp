@@ -21,13 +21,15 @@ void KTPdfTileCache::insert(const KTPdfTileKey &key, const QImage &image, const 
     trim(keep);
 }
 
-void KTPdfTileCache::trim(const Keep &keep)
+void KTPdfTileCache::trim(const Keep &keep, qint64 reserve)
 {
-    while (m_bytes > m_budget && !m_tiles.isEmpty()) {
+    while (m_bytes > m_budget - reserve) {
         // A few dozen tiles at most: a scan is cheaper than keeping an order.
         auto victim = m_tiles.end();
         bool victimKept = true;
         for (auto it = m_tiles.begin(); it != m_tiles.end(); ++it) {
+            if (m_pinned.contains(it.key()))
+                continue;
             const bool kept = keep && keep(it.key());
             if (victim == m_tiles.end() || (victimKept && !kept)
                 || (kept == victimKept && it->used < victim->used)) {
@@ -35,14 +37,19 @@ void KTPdfTileCache::trim(const Keep &keep)
                 victimKept = kept;
             }
         }
+        if (victim == m_tiles.end())
+            return;
         m_bytes -= bytesOf(victim->image);
         m_tiles.erase(victim);
+        ++m_dropped;
     }
 }
 
 void KTPdfTileCache::clear()
 {
+    m_dropped += m_tiles.size();
     m_tiles.clear();
+    m_pinned.clear();
     m_bytes = 0;
 }
 

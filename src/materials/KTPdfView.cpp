@@ -1,5 +1,6 @@
 #include "KTPdfView.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QScrollBar>
@@ -24,21 +25,36 @@ QRect tileRect(int column, int row, const QSize &device)
     return QRect(column * side, row * side, side, side) & QRect(QPoint(0, 0), device);
 }
 
+// What a tile there holds: its lines are a whole tile wide.
+qint64 tileBytes(const QRect &rect)
+{
+    return qint64(KTPdfView::kTileSize) * 4 * rect.height();
+}
+
 } // namespace
 
-KTPdfView::KTPdfView(QWidget *parent) : QAbstractScrollArea(parent), m_renderer(std::make_unique<KTPdfTileRenderer>())
+KTPdfView::KTPdfView(QWidget *parent) : QAbstractScrollArea(parent), m_renderer(new KTPdfTileRenderer)
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     verticalScrollBar()->setSingleStep(20);
     horizontalScrollBar()->setSingleStep(20);
-    connect(m_renderer.get(), &KTPdfTileRenderer::tileRendered, this, &KTPdfView::tileRendered, Qt::QueuedConnection);
+    connect(m_renderer, &KTPdfTileRenderer::tilesRendered, this, &KTPdfView::tilesRendered, Qt::QueuedConnection);
 }
 
 KTPdfView::~KTPdfView()
 {
-    m_renderer->stop();
+    // The tiles' memory goes back before the renderer ends, which hands what is left over back.
+    m_tiles.clear();
+    KTPdfTileRenderer::release(m_renderer);
+}
+
+void KTPdfView::closeDocument(std::unique_ptr<QPdfDocument> document)
+{
+    if (document && document.get() == m_document)
+        setDocument(nullptr);
+    m_renderer->closeDocument(std::move(document));
 }
 
 void KTPdfView::setDocument(QPdfDocument *document, const QString &fileName)
@@ -48,6 +64,7 @@ void KTPdfView::setDocument(QPdfDocument *document, const QString &fileName)
     m_document = document;
     m_rotation.clear();
     m_tiles.clear();
+    noteDropped();
     // Tiles of an earlier document still on their way are known by this count.
     ++m_opening;
     if (m_document) {
@@ -103,6 +120,8 @@ qreal KTPdfView::maxScaleFactor() const
 
 void KTPdfView::setScaleFactor(qreal scale)
 {
+    if (pageCount() == 0)
+        return;
     m_autoScales = false;
     m_scale = std::clamp(scale, kMinScale, maxScaleFactor());
     layoutDocumentView();
@@ -138,21 +157,43 @@ void KTPdfView::updateBudget()
 {
     // About two screens, and never less than the tiles that can touch one screen at once.
     const qreal dpr = devicePixelRatioF();
+    m_budgetRatio = dpr;
     const qint64 width = qCeil(viewport()->width() * dpr);
     const qint64 height = qCeil(viewport()->height() * dpr);
     const qint64 reach = 2 * (kTileSize - 1);
     m_tiles.setBudget(std::max(2 * width * height * 4, (width + reach) * (height + reach) * 4));
     m_tiles.trim([this](const KTPdfTileKey &key) { return isCurrent(key); });
+    noteDropped();
+    // One render may draw what is in sight with the tiles rendered ahead of it, on whole tiles.
+    const qint64 around = 4 * kTileSize;
+    m_renderer->setRenderBudget(std::max(m_tiles.budget(), (width + around) * (height + around) * 4));
+}
+
+void KTPdfView::noteDropped()
+{
+    if (m_tiles.dropped() == m_droppedSeen)
+        return;
+    m_droppedSeen = m_tiles.dropped();
+    m_renderer->tilesDropped();
 }
 
 void KTPdfView::layoutDocumentView()
 {
-    // The middle of the view stays on the same spot of the same page.
-    const int oldCurrent = m_currentPage;
-    const QRect oldRect = pageRect(oldCurrent);
-    const qreal within = oldRect.height() > 0
-        ? qreal(verticalScrollBar()->value() - oldRect.top()) / oldRect.height()
-        : 0;
+    // The point at the middle of the view stays on the same spot of the page it lies on (or
+    // below, between two pages).
+    const QPointF middle(horizontalScrollBar()->value() + viewport()->width() / 2.0,
+                         verticalScrollBar()->value() + viewport()->height() / 2.0);
+    int anchor = -1;
+    for (int i = 0; i < m_pages.size(); ++i) {
+        if (m_pages.at(i).top() <= middle.y())
+            anchor = i;
+    }
+    QPointF within;
+    if (anchor >= 0) {
+        const QRect r = m_pages.at(anchor);
+        within = QPointF((middle.x() - r.left()) / std::max(1, r.width()),
+                         (middle.y() - r.top()) / std::max(1, r.height()));
+    }
 
     m_pages.clear();
     const int count = pageCount();
@@ -163,6 +204,9 @@ void KTPdfView::layoutDocumentView()
         const int available = viewport()->width() - 2 * kMargin;
         if (widest > 0 && available > 0)
             m_scale = std::min(available / widest, maxScaleFactor());
+    } else if (count > 0) {
+        // A scale set before the pages were known, or for a screen of another pixel ratio.
+        m_scale = std::clamp(m_scale, kMinScale, maxScaleFactor());
     }
     int y = kMargin;
     int widestPx = 0;
@@ -184,8 +228,11 @@ void KTPdfView::layoutDocumentView()
     verticalScrollBar()->setRange(0, std::max(0, m_documentHeight - viewport()->height()));
     horizontalScrollBar()->setPageStep(viewport()->width());
     horizontalScrollBar()->setRange(0, std::max(0, documentWidth - viewport()->width()));
-    if (oldCurrent >= 0 && oldCurrent < count)
-        verticalScrollBar()->setValue(pageRect(oldCurrent).top() + int(within * pageRect(oldCurrent).height()));
+    if (anchor >= 0 && anchor < count) {
+        const QRect r = m_pages.at(anchor);
+        horizontalScrollBar()->setValue(qRound(r.left() + within.x() * r.width() - viewport()->width() / 2.0));
+        verticalScrollBar()->setValue(qRound(r.top() + within.y() * r.height() - viewport()->height() / 2.0));
+    }
     updateBudget();
     m_fullyRendered = false;
     viewport()->update();
@@ -235,7 +282,8 @@ void KTPdfView::updateCurrentPage()
     }
 }
 
-void KTPdfView::drawStandIns(QPainter &painter, int page, const QRect &target, const QRect &missing)
+void KTPdfView::drawStandIns(QPainter &painter, int page, const QRect &target, const QRect &missing,
+                             QSet<KTPdfTileKey> &drawn)
 {
     // Tiles of this page at other scales, the nearest scale drawn last so that it wins.
     const qreal scale = deviceScale();
@@ -262,14 +310,27 @@ void KTPdfView::drawStandIns(QPainter &painter, int page, const QRect &target, c
         const QRect rect(key.column * kTileSize, key.row * kTileSize, image.width(), image.height());
         const QRectF place(target.left() + rect.left() * fx, target.top() + rect.top() * fy, rect.width() * fx,
                            rect.height() * fy);
-        if (place.intersects(missing))
+        if (place.intersects(missing)) {
             painter.drawImage(place, image);
+            drawn.insert(key);
+        }
     }
     painter.restore();
 }
 
+bool KTPdfView::event(QEvent *event)
+{
+    // A move to a screen of another pixel ratio brings no resize.
+    if (event->type() == QEvent::ScreenChangeInternal)
+        layoutDocumentView();
+    return QAbstractScrollArea::event(event);
+}
+
 void KTPdfView::paintEvent(QPaintEvent *)
 {
+    // The ratio may change under the view in other ways than a move to another screen.
+    if (devicePixelRatioF() != m_budgetRatio)
+        updateBudget();
     QPainter p(viewport());
     m_fullyRendered = true;
     if (!m_document || m_pages.isEmpty()) {
@@ -287,6 +348,7 @@ void KTPdfView::paintEvent(QPaintEvent *)
     };
     QList<Wanted> wanted;
     QList<std::pair<KTPdfTileKey, qreal>> aheadCached;
+    QSet<KTPdfTileKey> drawn; // or to be drawn, or kept ahead
     qint64 inSightBytes = 0;
 
     for (int i = 0; i < m_pages.size(); ++i) {
@@ -296,9 +358,11 @@ void KTPdfView::paintEvent(QPaintEvent *)
             continue;
         const qreal fx = qreal(r.width()) / device.width();
         const qreal fy = qreal(r.height()) / device.height();
-        // The ring of tiles just outside the view is rendered ahead, so that scrolling finds it.
-        const int reachX = qCeil(kTileSize * fx);
-        const int reachY = qCeil(kTileSize * fy);
+        // The tiles reaching within half a tile of the view are rendered ahead, in the same
+        // render as those in sight, so that scrolling finds them. A wider ring would make every
+        // render larger, which a scanned page pays for in full at each zoom.
+        const int reachX = qCeil(kTileSize * fx / 2);
+        const int reachY = qCeil(kTileSize * fy / 2);
         const QRect near = visible.adjusted(-reachX, -reachY, reachX, reachY) & r;
         if (near.isEmpty())
             continue;
@@ -327,7 +391,8 @@ void KTPdfView::paintEvent(QPaintEvent *)
                                                   place.center().y() + offset.y() - middle.y());
                 const bool inSight = seenTiles.contains(column, row);
                 if (inSight) {
-                    inSightBytes += qint64(rect.width()) * rect.height() * 4;
+                    drawn.insert(key);
+                    inSightBytes += tileBytes(rect);
                     if (const QImage *image = m_tiles.use(key)) {
                         ready.append({place, *image});
                         continue;
@@ -342,7 +407,7 @@ void KTPdfView::paintEvent(QPaintEvent *)
         }
         if (!missing.isEmpty()) {
             m_fullyRendered = false;
-            drawStandIns(p, i, target, missing & target);
+            drawStandIns(p, i, target, missing & target, drawn);
         }
         for (const auto &[place, image] : ready)
             p.drawImage(place, image);
@@ -356,40 +421,58 @@ void KTPdfView::paintEvent(QPaintEvent *)
     std::sort(aheadCached.begin(), aheadCached.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
     qint64 room = m_tiles.budget() - inSightBytes;
     for (const auto &[key, distance] : aheadCached) {
-        const QRect rect = tileRect(key.column, key.row, devicePageSize(key.page, scale));
-        const qint64 bytes = qint64(rect.width()) * rect.height() * 4;
+        const qint64 bytes = tileBytes(tileRect(key.column, key.row, devicePageSize(key.page, scale)));
         if (bytes > room)
             break;
         room -= bytes;
         m_tiles.use(key);
+        drawn.insert(key);
     }
     QList<Request> queue;
+    qint64 incoming = 0;
     for (const Wanted &w : std::as_const(wanted)) {
+        const qint64 bytes = tileBytes(w.request.rect);
         if (!w.inSight) {
-            const qint64 bytes = qint64(w.request.rect.width()) * w.request.rect.height() * 4;
             if (bytes > room)
                 break;
             room -= bytes;
         }
         queue.append(w.request);
+        drawn.insert(w.request.key);
+        incoming += bytes;
     }
+    // What was drawn, and what is kept or asked for ahead, stays until the next paint whatever
+    // the budget: evicting it would only have it asked for again. The rest makes room for what
+    // is asked for before it comes: the tiles of a batch come all at once, and those they
+    // replace would otherwise stay beside them until then.
+    m_tiles.setPinned(std::move(drawn));
+    m_tiles.trim([this](const KTPdfTileKey &key) { return isCurrent(key); }, incoming);
     m_renderer->replaceQueue(std::move(queue));
+    noteDropped();
 }
 
-void KTPdfView::tileRendered(const KTPdfTileRenderer::Request &request, const QImage &image)
+void KTPdfView::tilesRendered(const QList<KTPdfTileRenderer::Tile> &tiles)
 {
-    m_renderer->delivered(request.key);
-    // A tile of another document, scale or turn of the page than the one shown now is dropped.
-    if (request.document != m_opening || !isCurrent(request.key))
-        return;
-    m_tiles.insert(request.key, image, [this](const KTPdfTileKey &key) { return isCurrent(key); });
-    const QRect r = pageRect(request.key.page);
-    const qreal fx = qreal(r.width()) / request.pageSize.width();
-    const qreal fy = qreal(r.height()) / request.pageSize.height();
-    const QRectF place(r.left() + request.rect.left() * fx, r.top() + request.rect.top() * fy,
-                       request.rect.width() * fx, request.rect.height() * fy);
+    const auto keep = [this](const KTPdfTileKey &key) { return isCurrent(key); };
     const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    viewport()->update(place.toAlignedRect().adjusted(-1, -1, 1, 1).translated(-offset));
+    QRegion changed;
+    for (const KTPdfTileRenderer::Tile &tile : tiles) {
+        const KTPdfTileRenderer::Request &request = tile.request;
+        m_renderer->delivered(request.key);
+        // A tile of another document, scale or turn of the page than the one shown now is dropped.
+        if (request.document != m_opening || !isCurrent(request.key))
+            continue;
+        m_tiles.insert(request.key, tile.image, keep);
+        const QRect r = pageRect(request.key.page);
+        const qreal fx = qreal(r.width()) / request.pageSize.width();
+        const qreal fy = qreal(r.height()) / request.pageSize.height();
+        const QRectF place(r.left() + request.rect.left() * fx, r.top() + request.rect.top() * fy,
+                           request.rect.width() * fx, request.rect.height() * fy);
+        changed += place.toAlignedRect().adjusted(-1, -1, 1, 1).translated(-offset);
+    }
+    if (!changed.isEmpty())
+        viewport()->update(changed);
+    noteDropped();
 }
 
 void KTPdfView::resizeEvent(QResizeEvent *event)

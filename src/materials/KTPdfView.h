@@ -15,8 +15,9 @@
 // follows every change of it, also one made by scrolling.
 //
 // Only what is in sight is drawn, in square tiles rendered off the interface thread and kept
-// within a budget of about two screens of pixels; until a tile is there, the tiles of another
-// scale stand in for it, stretched, or the blank page.
+// within a budget of about two screens of the screen the view is on; until a tile is there,
+// the tiles of another scale stand in for it, stretched, or the blank page. Leaving never
+// waits for a render: the renderer finishes the one under way by itself.
 class KTPdfView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -30,13 +31,17 @@ public:
     // Null detaches the document; the view does not own it. The pages are rendered from a copy
     // the view opens from `fileName`, the file `document` was read from.
     void setDocument(QPdfDocument *document, const QString &fileName = QString());
+    // Closes a document the view no longer shows without waiting for a render under way,
+    // which holds the library's one lock that closing takes.
+    void closeDocument(std::unique_ptr<QPdfDocument> document);
     QPdfDocument *document() const { return m_document; }
     int pageCount() const;
     int currentPage() const { return m_currentPage; }
 
     bool autoScales() const { return m_autoScales; }
     void setAutoScales(bool on);
-    // Pixels per PDF point. Setting it ends the automatic fitting.
+    // Pixels per PDF point. Setting it ends the automatic fitting. Without pages there is
+    // nothing to scale, and the scale is held within what the pages allow whenever they change.
     qreal scaleFactor() const { return m_scale; }
     void setScaleFactor(qreal scale);
 
@@ -44,7 +49,8 @@ public:
     int pageRotation(int page) const { return m_rotation.value(page, 0); }
     void setPageRotation(int page, int degrees);
 
-    // Lays the pages out again for the current width, rotations and scale.
+    // Lays the pages out again for the current width, rotations and scale; the point at the
+    // middle of the view stays where it is on its page.
     void layoutDocumentView();
     void goToFirstPage();
     void goToPage(int page);
@@ -60,6 +66,7 @@ signals:
     void pageChanged(int page);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -73,8 +80,10 @@ private:
     bool isCurrent(const KTPdfTileKey &key) const;
     void updateCurrentPage();
     void updateBudget();
-    void drawStandIns(QPainter &painter, int page, const QRect &target, const QRect &missing);
-    void tileRendered(const KTPdfTileRenderer::Request &request, const QImage &image);
+    void noteDropped();
+    void drawStandIns(QPainter &painter, int page, const QRect &target, const QRect &missing,
+                      QSet<KTPdfTileKey> &drawn);
+    void tilesRendered(const QList<KTPdfTileRenderer::Tile> &tiles);
 
     QPointer<QPdfDocument> m_document;
     QList<QSizeF> m_points; // of each page, upright
@@ -86,6 +95,8 @@ private:
     int m_documentHeight = 0;
     quint64 m_opening = 0;
     KTPdfTileCache m_tiles;
+    qreal m_budgetRatio = 0; // the device pixel ratio the budget was worked out for
+    quint64 m_droppedSeen = 0;
     bool m_fullyRendered = false;
-    std::unique_ptr<KTPdfTileRenderer> m_renderer;
+    KTPdfTileRenderer *m_renderer; // released, not deleted: it may still be rendering
 };

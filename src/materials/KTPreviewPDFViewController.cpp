@@ -70,8 +70,10 @@ KTPreviewPDFViewController::KTPreviewPDFViewController(const QUrl &url, const QS
 
 KTPreviewPDFViewController::~KTPreviewPDFViewController()
 {
+    // The view's renderer may still be drawing a page, holding the library's lock that
+    // closing the document takes: the view closes it once that render has ended.
     if (m_pdfView)
-        m_pdfView->setDocument(nullptr);
+        m_pdfView->closeDocument(std::move(m_document));
 }
 
 void KTPreviewPDFViewController::layoutViews()
@@ -129,6 +131,9 @@ void KTPreviewPDFViewController::buildDocumentArea()
     connect(m_zoomInButton, &QPushButton::clicked, this, &KTPreviewPDFViewController::zoomInPDF);
     connect(m_zoomOutButton, &QPushButton::clicked, this, &KTPreviewPDFViewController::zoomOutPDF);
     connect(m_screenButton, &QPushButton::clicked, this, &KTPreviewPDFViewController::fullOrSmallerPDF);
+    // Nothing to zoom until the document is shown.
+    m_zoomInButton->setEnabled(false);
+    m_zoomOutButton->setEnabled(false);
 
     m_pageTextField = new QLabel(bar);
     m_pageTextField->setObjectName(QStringLiteral("pageTextField"));
@@ -179,6 +184,8 @@ void KTPreviewPDFViewController::loadDocument(const QString &localPath)
     }
     m_pdfView->setDocument(m_document.get(), localPath);
     m_pdfView->goToFirstPage();
+    m_zoomInButton->setEnabled(true);
+    m_zoomOutButton->setEnabled(true);
     pageChanged();
     emit documentLoaded(true);
 }

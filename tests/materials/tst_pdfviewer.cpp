@@ -26,6 +26,7 @@ class TestPdfViewer : public QObject {
     QString m_chosenFolder; // what the folder dialog answers
     int m_pickerRuns = 0;
     bool m_failFetches = false;
+    int m_delayMs = 0; // of every file served
 
     QUrl served(const QString &name) const
     {
@@ -71,6 +72,7 @@ private slots:
                 resp.status = 500;
                 resp.body = "<html>down</html>";
             }
+            resp.delayMs = m_delayMs;
         });
         KTPreviewPDFViewController::setFolderPickerForTesting([this](QWidget *) {
             ++m_pickerRuns;
@@ -102,6 +104,7 @@ private slots:
     void init()
     {
         m_failFetches = false;
+        m_delayMs = 0;
         m_pickerRuns = 0;
         m_school->upload().clearRequests();
         m_host.takeToasts();
@@ -186,6 +189,36 @@ private slots:
         QCOMPARE(viewer->pdfView()->pageCount(), 3);
         QCOMPARE(fetches().size(), 1);
         QCOMPARE(viewer->pageTextField()->text(), QStringLiteral("1/3"));
+    }
+
+    // Zoom presses while the document is still on its way change nothing: it opens fitted,
+    // and zooms from there once shown.
+    void zoomBeforeTheDocumentArrives()
+    {
+        m_delayMs = 1500;
+        auto *viewer = KTBaseViewController::create<KTPreviewPDFViewController>(served(QStringLiteral("notes.pdf")),
+                                                                                QStringLiteral("notes.pdf"));
+        QSignalSpy loaded(viewer, &KTPreviewPDFViewController::documentLoaded);
+        m_host.push(viewer);
+        QTRY_VERIFY(viewer->zoomInButton() && fetches().size() == 1);
+        KTPdfView *view = viewer->pdfView();
+        for (int i = 0; i < 120; ++i) {
+            viewer->zoomInButton()->click();
+            viewer->zoomInPDF();
+        }
+        viewer->zoomOutButton()->click();
+        viewer->zoomOutPDF();
+        QCOMPARE(view->pageCount(), 0); // still on its way
+        QVERIFY(!viewer->zoomInButton()->isEnabled() && !viewer->zoomOutButton()->isEnabled());
+        QVERIFY(loaded.wait(10000));
+        QVERIFY(loaded.first().first().toBool());
+        QVERIFY(view->autoScales());
+        const qreal fitted
+            = (view->viewport()->width() - 2 * KTPdfView::kMargin) / view->document()->pagePointSize(0).width();
+        QVERIFY(qAbs(view->scaleFactor() - fitted) < 1e-9);
+        QVERIFY(viewer->zoomInButton()->isEnabled() && viewer->zoomOutButton()->isEnabled());
+        viewer->zoomInButton()->click();
+        QVERIFY(qAbs(view->scaleFactor() - fitted * 1.1) < 1e-9);
     }
 
     void unreadableDocuments_data()

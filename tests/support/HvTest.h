@@ -29,6 +29,7 @@ bool restIdle();
     int main(int argc, char *argv[])                                               \
     {                                                                              \
         hvtest::isolateEnvironment();                                              \
+        QTest::Internal::callInitMain<TestObject>();                               \
         QApplication app(argc, argv);                                              \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                   \
         TestObject tc;                                                             \
