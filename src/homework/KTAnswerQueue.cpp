@@ -1,5 +1,6 @@
 #include "KTAnswerQueue.h"
 
+#include "platform/KTNotificationCenter.h"
 #include "question/KTRecordingFiles.h"
 #include "shell/KTBundle.h"
 #include "shell/KTToast.h"
@@ -12,6 +13,11 @@ KTAnswerQueue::KTAnswerQueue(qint64 workId, std::function<bool()> sessionLasts, 
     m_flow->setSessionCheck(std::move(sessionLasts));
     // Connected before any screen: a job has ended by the time a screen hears of its reply.
     connect(m_flow, &KTHomeworkSaveFlow::storedAnswerKept, this, &KTAnswerQueue::notSaved);
+    // A fetch of the homework under way elsewhere may no longer hold what the school holds.
+    connect(m_flow, &KTHomeworkSaveFlow::answerSaved, this, [this] {
+        KTNotificationCenter::defaultCenter().post(HomeworkAnswerStoredNotification, {},
+                                                   {{QStringLiteral("workId"), m_workId}});
+    });
     connect(m_flow, &KTHomeworkSaveFlow::homeworkRefreshed, this,
             [this](qint64 serial, const std::shared_ptr<KTHomeworkModel> &) { jobEnded(serial, true); });
     connect(m_flow, &KTHomeworkSaveFlow::failed, this,

@@ -43,3 +43,5 @@ private:
 
 // Names posted across subsystem borders.
 inline const QString HttpUnauthorizedNotification = QStringLiteral("HttpUnauthorizedNotification");
+// An answer of a homework was stored by the school; userInfo "workId" names the homework.
+inline const QString HomeworkAnswerStoredNotification = QStringLiteral("HomeworkAnswerStoredNotification");

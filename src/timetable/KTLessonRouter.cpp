@@ -2,6 +2,7 @@
 
 #include "platform/KTDispatch.h"
 #include "platform/KTNetworkGateway.h"
+#include "platform/KTNotificationCenter.h"
 #include "platform/KTSettings.h"
 #include "shell/KTBaseNavigationController.h"
 #include "shell/KTBundle.h"
@@ -47,6 +48,11 @@ KTLessonRouter::KTLessonRouter(KTBaseViewController *screen, KTMeetingViewContro
     : QObject(screen), m_screen(screen), m_meetingDelegate(meetingDelegate),
       m_factory(std::make_unique<KTLessonScreenFactory>())
 {
+    KTNotificationCenter::defaultCenter().addObserver(
+        this, HomeworkAnswerStoredNotification, [this](const KTNotification &note) {
+            if (m_homeworkPending && note.userInfo.value(QStringLiteral("workId")).toLongLong() == m_homeworkWorkId)
+                m_homeworkStoredMeanwhile = true;
+        });
 }
 
 KTLessonRouter::~KTLessonRouter()
@@ -209,17 +215,35 @@ void KTLessonRouter::finishProbe(int status)
 
 void KTLessonRouter::homeworkButton(const std::shared_ptr<KTLessonModel> &lesson)
 {
-    KTNetAPIClient *client = KTNetAPIClientManager::sharedInstance().defaultClient();
-    if (!lesson || !lesson->homeworkModel() || !client || m_homeworkPending || !acceptsPress())
+    if (!lesson || !lesson->homeworkModel() || !KTNetAPIClientManager::sharedInstance().defaultClient()
+        || m_homeworkPending || !acceptsPress())
         return;
+    m_homeworkPending = true;
+    fetchHomework(lesson, lesson->homeworkModel()->workId());
+}
+
+void KTLessonRouter::fetchHomework(const std::shared_ptr<KTLessonModel> &lesson, qint64 workId)
+{
+    KTNetAPIClient *client = KTNetAPIClientManager::sharedInstance().defaultClient();
+    if (!client) {
+        m_homeworkPending = false;
+        return;
+    }
     const QVariantMap params{
         {QStringLiteral("userId"), QString::number(KTUserModel::sharedInstance().id())},
-        {QStringLiteral("workId"), QString::number(lesson->homeworkModel()->workId())},
+        {QStringLiteral("workId"), QString::number(workId)},
     };
-    m_homeworkPending = true;
+    m_homeworkWorkId = workId;
+    m_homeworkStoredMeanwhile = false;
     client->GET(
         kHomeworkDetailPath, params,
-        [this, lesson](const QJsonValue &data) {
+        [this, lesson, workId](const QJsonValue &data) {
+            // The answers still on their way show on the screen; one that landed while this
+            // reply was on its way may be missing from it.
+            if (m_homeworkStoredMeanwhile) {
+                fetchHomework(lesson, workId);
+                return;
+            }
             m_homeworkPending = false;
             auto homework = KTJsonModel::sharedFromJson<KTHomeworkModel>(data);
             if (!homework)

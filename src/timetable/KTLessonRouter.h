@@ -89,6 +89,9 @@ private:
     void finishProbe(int status);
     // Lets go of the probe's reply without waiting for the rest of its body.
     void releaseProbeReply(int status);
+    // Fetches the homework's detail and opens it; fetches again when an answer of it was stored
+    // meanwhile, so a homework reopened as its last answer lands shows that answer.
+    void fetchHomework(const std::shared_ptr<KTLessonModel> &lesson, qint64 workId);
     void push(KTBaseViewController *controller);
     bool isScreenOnTop() const;
     // A card button or header entry may act now.
@@ -106,4 +109,6 @@ private:
     int m_probeTimeoutMs = kDefaultProbeTimeoutMs;
     std::function<QDateTime()> m_clock;
     bool m_homeworkPending = false;
+    qint64 m_homeworkWorkId = 0;
+    bool m_homeworkStoredMeanwhile = false;
 };

@@ -2,6 +2,7 @@
 #include "FileDialogAnswer.h"
 #include "HomeworkFixture.h"
 
+#include "homework/KTAnswerOutbox.h"
 #include "homework/KTHomeworkViewController.h"
 #include "homework/KTWorkSerialButton.h"
 #include "platform/KTCaptureAccess.h"
@@ -14,6 +15,7 @@
 #include "question/KTWorkQuestionView.h"
 #include "shell/KTBundle.h"
 #include "shell/KTButton.h"
+#include "timetable/KTLessonRouter.h"
 
 #include <QFileDialog>
 #include <QImage>
@@ -31,6 +33,7 @@ using namespace fake::seed;
 //
 // Steps:
 //   open / reopen            the screen of the homework as the school holds it now
+//   card / opened            the student presses the homework on the timetable; its screen opens
 //   show N / click N         the student clicks number N (unless shown / even when shown)
 //   loaded N                 the pictures of question N's answer have arrived
 //   choose N K               clicks option K of question N
@@ -45,6 +48,9 @@ using namespace fake::seed;
 //   hold/release/held WHAT   the school holds (lets go, has held) the requests of WHAT, unhandled
 //                            and unanswered: upload, insert, update, detail or status
 //   refuse/accept detail     the school refuses (answers again) the homework's fetch
+//   stall detail             the school reads the homework for its next fetch at once, and
+//                            answers it when released
+//   ended                    nothing of the homework is on its way any more
 //   homework awaiting        the homework answered in full, awaiting its check, instead
 //   essay N                  question N becomes comprehensive (before opening)
 //   big N                    question N's saved answer holds a picture of 16.8 megapixels,
@@ -199,6 +205,22 @@ class TestAnswerOrders : public QObject {
         const QString rest = words.mid(2).join(QLatin1Char(' '));
         if (verb == QLatin1String("open") || verb == QLatin1String("reopen")) {
             open();
+        } else if (verb == QLatin1String("card")) {
+            // The timetable's router, on the window's first screen.
+            auto *router = new KTLessonRouter(m_host.stack()->viewControllers().first(), nullptr);
+            auto lesson = std::make_shared<KTLessonModel>();
+            auto listed = std::make_shared<KTHomeworkModel>();
+            listed->setWorkId(w);
+            lesson->setHomeworkModel(listed);
+            router->homeworkButton(lesson);
+            QVERIFY(router->isHomeworkPending());
+        } else if (verb == QLatin1String("opened")) {
+            QTRY_VERIFY(qobject_cast<KTHomeworkViewController *>(m_host.top()));
+            QTRY_VERIFY(!m_host.stack()->isAnimating());
+            m_screen = qobject_cast<KTHomeworkViewController *>(m_host.top());
+            QTRY_VERIFY(m_screen->btnSelectedSerial() && page());
+        } else if (verb == QLatin1String("ended")) {
+            QTRY_VERIFY(KTAnswerOutbox::sharedInstance().findChildren<KTAnswerQueue *>().isEmpty());
         } else if (verb == QLatin1String("homework")) {
             w = words.value(1) == QLatin1String("awaiting") ? kWorkAwaitingCheck : kWorkNotStarted;
         } else if (verb == QLatin1String("show")) {
@@ -295,6 +317,11 @@ class TestAnswerOrders : public QObject {
                 if (req.path == kHomeworkDetailPath)
                     SchoolFixture::refuse(resp, QStringLiteral("服务繁忙"));
             });
+        } else if (verb == QLatin1String("stall")) {
+            f.rest().setResponseHook([once = true](const fake::HttpRequest &req, fake::HttpResponse &resp) mutable {
+                if (req.path == kHomeworkDetailPath && std::exchange(once, false))
+                    resp.held = true;
+            });
         } else if (verb == QLatin1String("accept")) {
             QTRY_VERIFY(f.rest().allServed(kHomeworkDetailPath));
             f.rest().setResponseHook({});
@@ -343,7 +370,11 @@ class TestAnswerOrders : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY(m_files.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(m_files.isValid());
+        KTHomeworkViewController::registerWithTimetable();
+    }
 
     void init()
     {
@@ -440,6 +471,13 @@ private slots:
             << QStringList{"open", "hold insert", "choose 1 1", "submit", "back", "reopen", "sees saving 1",
                            "type 4 12", "submit", "release insert", "sees saved 1", "sees saved 4", "toast -"}
             << QStringList{"insert 1", "detail", "status 0", "insert 4 '12'", "detail"};
+        // Opened from the timetable while the last answer lands: the fetch read before the answer
+        // was stored and answered after it is not what the screen shows.
+        QTest::newRow("opened as its last answer lands")
+            << QStringList{"open", "hold insert", "choose 1 1", "submit", "back", "stall detail", "card",
+                           "held detail", "release insert", "ended", "release detail", "opened", "sees saved 1",
+                           "toast -"}
+            << QStringList{"insert 1", "detail", "detail", "status 0", "detail"};
         QTest::newRow("reopened while a recording's upload is on its way")
             << QStringList{"open", "hold upload", "type 5 a long essay", "record 5 voice", "submit", "back", "reopen",
                            "sees saving 5", "sees media 5 1", "exists voice", "release upload", "sees saved 5",

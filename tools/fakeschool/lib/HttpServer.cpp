@@ -150,7 +150,11 @@ void HttpServer::releaseHeld(const QString &pathRegex)
         return true;
     });
     for (Held &h : released) {
-        if (h.socket)
+        if (!h.socket)
+            continue;
+        if (h.reply)
+            answer(h.socket, h.seq, *h.reply);
+        else
             handle(h.socket, h.seq, h.request, false);
     }
 }
@@ -344,7 +348,7 @@ void HttpServer::onReadyRead(QTcpSocket *socket)
             // Recorded now, handled when released.
             m_requests.append(req);
             emit requestReceived(req);
-            m_held.append({guard, seq, req});
+            m_held.append({guard, seq, req, std::nullopt});
             continue;
         }
         handle(socket, seq, req, true);
@@ -365,7 +369,10 @@ void HttpServer::handle(QTcpSocket *socket, quint64 seq, HttpRequest &req, bool 
     QPointer<QTcpSocket> guard(socket);
     if (!guard)
         return;
-    if (resp.delayMs > 0) {
+    if (resp.held) {
+        resp.held = false;
+        m_held.append({guard, seq, req, resp});
+    } else if (resp.delayMs > 0) {
         QTimer::singleShot(resp.delayMs, this, [this, guard, seq, resp] {
             if (guard)
                 answer(guard, seq, resp);

@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <functional>
+#include <optional>
 
 class QTcpSocket;
 
@@ -37,6 +38,7 @@ struct HttpResponse {
     QByteArray body;
     int delayMs = 0;        // answer this much later
     bool hangUp = false;    // close the connection without answering
+    bool held = false;      // made now, answered only when releaseHeld() lets it go
 
     static HttpResponse json(const QByteArray &body, int status = 200);
     static HttpResponse bytes(const QByteArray &body, const QByteArray &contentType, int status = 200);
@@ -101,9 +103,9 @@ public:
     // that takes its time. Tests hold an upload or an answer open as long as they need.
     void holdRequestsTo(const QString &pathRegex);
     // Stops holding requests to `pathRegex` (the default: to any path) and handles those held
-    // there, in the order they came.
+    // there, in the order they came; answers the replies held there (`HttpResponse::held`).
     void releaseHeld(const QString &pathRegex = QStringLiteral(".*"));
-    // Requests held now on paths matching `pathRegex`.
+    // Requests and replies held now on paths matching `pathRegex`.
     int heldCount(const QString &pathRegex = QStringLiteral(".*")) const;
 
     // Open client connections (kept-alive ones included).
@@ -153,6 +155,7 @@ private:
         QPointer<QTcpSocket> socket;
         quint64 seq = 0;
         HttpRequest request;
+        std::optional<HttpResponse> reply; // set: handled already, only its answer waits
     };
 
     QTcpServer m_server;
