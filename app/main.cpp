@@ -5,6 +5,7 @@
 #include "account/KTPersonalViewController.h"
 #include "platform/KTCredentialStore.h"
 #include "platform/KTHeap.h"
+#include "platform/KTQuitOnSignal.h"
 #include "platform/KTSettings.h"
 #include "platform/KTSingleInstance.h"
 #include "shell/AppDelegate.h"
@@ -67,6 +68,7 @@ int main(int argc, char *argv[])
     AppMenu menu;
     QObject::connect(&instance, &KTSingleInstance::reopenRequested, &delegate, &AppDelegate::handleReopenRequest);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
+    KTQuitOnSignal::install(&delegate);
     reportStartWhenShown();
     // Launching has finished once the event loop runs.
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);

@@ -6,6 +6,7 @@
 #include "classroom/KTSocketHandler.h"
 #include "platform/KTCaptureAccess.h"
 #include "platform/KTPreferences.h"
+#include "platform/KTQuitOnSignal.h"
 #include "platform/KTTerminate.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppMenu.h"
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QtTest>
+#include <csignal>
 
 namespace {
 
@@ -192,6 +194,7 @@ private slots:
         QTest::newRow("window replaced (log-out)") << "replaced" << 1 << entrance;
         QTest::newRow("quit, video full screen") << "quit" << 1 << main;
         QTest::newRow("main window closed") << "closed" << 1 << main;
+        QTest::newRow("ended by the system (SIGTERM)") << "sigterm" << 1 << main;
     }
     void everyWayOutEndsTheVisit()
     {
@@ -256,6 +259,19 @@ private slots:
             QApplication::closeAllWindows();
             for (QWidget *w : QApplication::topLevelWidgets())
                 QVERIFY2(!w->isVisible(), w->metaObject()->className());
+        } else if (way == QLatin1String("sigterm")) {
+            // The signal reaches the running event loop, which quits as the Quit of the menu does
+            // and ends once the hang-up and the report are out.
+            KTQuitOnSignal::install(delegate.get());
+            KTTerminate::setTerminatorForTesting([&terminated] {
+                ++terminated;
+                QCoreApplication::exit(0);
+            });
+            QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+            QTimer::singleShot(30000, [] { QCoreApplication::exit(1); });
+            QCOMPARE(QCoreApplication::exec(), 0);
+            QVERIFY(!mainWindow->window()->isVisible());
+            QCOMPARE(reports(), 1);
         } else {
             mainWindow->window()->close();
         }
@@ -268,11 +284,12 @@ private slots:
         QTRY_VERIFY(hvtest::restIdle());
         QCOMPARE(this->reports(), reports);
         QCOMPARE(QString::fromLatin1(delegate->currentWindowController()->metaObject()->className()), window);
-        if (way != QLatin1String("quit"))
+        const bool quit = way == QLatin1String("quit") || way == QLatin1String("sigterm");
+        if (!quit)
             QVERIFY(delegate->currentWindowController()->window()->isVisible() || way == QLatin1String("closed"));
         if (way == QLatin1String("closed") || way == QLatin1String("back"))
             QTRY_COMPARE(stack->viewControllers().size(), 1);
-        QCOMPARE(terminated, way == QLatin1String("quit") ? 1 : 0);
+        QCOMPARE(terminated, quit ? 1 : 0);
     }
 
     void courseOverToastsBeforeTheReportAndLeavesOnce()

@@ -1,0 +1,13 @@
+#pragma once
+
+class QObject;
+
+// The system asks the client to end (SIGTERM at shutdown or at the end of the desktop session,
+// SIGINT, SIGHUP): the client quits as its own Quit does, on the event loop, so a class is hung
+// up and reported and every screen ends what it started. A second signal ends it at once.
+namespace KTQuitOnSignal {
+
+// Once per process; the watch lives as long as `context`.
+void install(QObject *context);
+
+} // namespace KTQuitOnSignal
