@@ -216,10 +216,12 @@ void KTHomeworkSaveFlow::upload()
         fail(Step::Upload, KTError{});
         return;
     }
+    m_uploading = true;
     emit uploadStarted();
     KTNetAPIClient::uploadHomeworkWithParams(
         {}, m_newImages, m_newAudios, m_newAttachments,
         [this](const QJsonValue &reply) {
+            m_uploading = false;
             emit uploadEnded();
             if (!takeUploadReply(reply)) {
                 fail(Step::Upload, KTError{});
@@ -228,6 +230,7 @@ void KTHomeworkSaveFlow::upload()
             sendAnswer();
         },
         [this](int, const QString &, const KTError &error) {
+            m_uploading = false;
             emit uploadEnded();
             fail(Step::Upload, error);
         },

@@ -53,6 +53,8 @@ public:
     bool sessionLasts() const { return !m_sessionLasts || m_sessionLasts(); }
 
     bool isBusy() const { return m_busy; }
+    // Between uploadStarted() and uploadEnded().
+    bool isUploading() const { return m_uploading; }
     // The questions whose answer is stored but whose homework could not be fetched again since,
     // in the order of their numbers.
     QList<qint64> unrefreshedSerials() const;
@@ -119,6 +121,7 @@ private:
     KTNetAPIClient *client() const;
 
     bool m_busy = false;
+    bool m_uploading = false;
     qint64 m_serial = 0;
     // What this flow stored for each question, and the questions whose homework was not
     // fetched again since.

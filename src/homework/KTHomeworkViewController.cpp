@@ -108,6 +108,14 @@ KTHomeworkViewController::~KTHomeworkViewController()
     leaveQueue(false);
 }
 
+void KTHomeworkViewController::viewDidAppear()
+{
+    // Opened again while the files of an answer sent before are still uploading: covered as the
+    // screen that sent them was.
+    if (m_queue && m_queue->flow()->isUploading() && !m_workIndicatorVC)
+        displayWorkIndicatorWindow();
+}
+
 void KTHomeworkViewController::backToListUI()
 {
     KTNotificationCenter::defaultCenter().removeObserver(this);

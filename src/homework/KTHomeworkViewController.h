@@ -89,6 +89,7 @@ protected:
     ~KTHomeworkViewController() override;
     void layoutViews() override;
     void viewWillLayout() override;
+    void viewDidAppear() override;
 
 private:
     // Building (KTHomeworkViewController.cpp)

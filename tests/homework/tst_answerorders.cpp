@@ -57,6 +57,7 @@ using namespace fake::seed;
 //                            stored on the school (before opening)
 // What the student sees:
 //   sees saving N            N is shown, its page takes no change and Submit is off
+//   sees uploading / sees uncovered   the upload's indicator covers (does not cover) the window
 //   sees editable N          N is shown and its page takes changes
 //   sees saved N / sees open N   N has (has no) saved answer
 //   sees media N K           N's page shows K pictures, clips and files
@@ -352,6 +353,10 @@ class TestAnswerOrders : public QObject {
     void sees(const QString &what, int n, int count)
     {
         QVERIFY(m_screen);
+        if (what == QLatin1String("uploading") || what == QLatin1String("uncovered")) {
+            QTRY_COMPARE(bool(m_screen->workIndicatorVC()), what == QLatin1String("uploading"));
+            return;
+        }
         if (what == QLatin1String("saved") || what == QLatin1String("open")) {
             QTRY_COMPARE(button(n)->bSubmited(), what == QLatin1String("saved"));
             return;
@@ -479,9 +484,9 @@ private slots:
                            "toast -"}
             << QStringList{"insert 1", "detail", "detail", "status 0", "detail"};
         QTest::newRow("reopened while a recording's upload is on its way")
-            << QStringList{"open", "hold upload", "type 5 a long essay", "record 5 voice", "submit", "back", "reopen",
-                           "sees saving 5", "sees media 5 1", "exists voice", "release upload", "sees saved 5",
-                           "toast -"}
+            << QStringList{"open", "hold upload", "type 5 a long essay", "record 5 voice", "submit", "sees uploading",
+                           "back", "reopen", "sees uploading", "sees saving 5", "sees media 5 1", "exists voice",
+                           "release upload", "sees uncovered", "sees saved 5", "toast -"}
             << QStringList{"upload", "insert 5 'a long essay' files=1", "detail"};
 
         // A saved web picture is told apart by its digest whatever its size: picking its file
