@@ -58,9 +58,6 @@ public:
     // The questions whose answer is stored but whose homework could not be fetched again since,
     // in the order of their numbers.
     QList<qint64> unrefreshedSerials() const;
-    bool isUnrefreshed(qint64 serial) const { return m_unrefreshed.contains(serial); }
-    // The homework as last fetched after a save; null before.
-    std::shared_ptr<KTHomeworkModel> latestHomework() const { return m_latestHomework; }
 
     // Starts saving; false (nothing sent) while a save runs. For a question whose answer is
     // stored and not fetched again it fetches the homework again first; an answer that goes

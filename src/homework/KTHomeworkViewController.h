@@ -43,8 +43,7 @@ public:
     std::shared_ptr<KTHomeworkModel> model() const { return m_model; }
     const QList<KTWorkSerialButton *> &arrSerailList() const { return m_arrSerailList; }
     KTWorkSerialButton *btnSelectedSerial() const { return m_btnSelectedSerial; }
-    // The queue of the homework's answers, and its save flow; null once the student has left.
-    KTAnswerQueue *answerQueue() const { return m_queue; }
+    // The save flow of the homework's answer queue; null once the student has left.
     KTHomeworkSaveFlow *saveFlow() const { return m_queue ? m_queue->flow() : nullptr; }
 
     KTRoundedButton *btnBack() const { return m_btnBack; }

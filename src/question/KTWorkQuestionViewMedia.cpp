@@ -223,10 +223,9 @@ void KTWorkQuestionView::deleteMedium(QWidget *medium)
                player && m_arrAudioPlayerView.contains(player)) {
         m_arrAudioPlayerView.removeOne(player);
         button->audioArr().removeAll(player->url());
-        if (player->url().isLocalFile()) {
+        // A recording goes once nothing names it any more (an answer on its way may still).
+        if (player->url().isLocalFile())
             KTRecordingFiles::sharedInstance().letGoFor(player->url().toLocalFile(), button);
-            KTRecordViewController::discardRecording(player->url().toLocalFile());
-        }
     } else if (auto *chip = qobject_cast<KTQAttachedView *>(medium);
                chip && m_arrComprehensiveAttachedView.contains(chip)) {
         const qsizetype index = m_arrComprehensiveAttachedView.indexOf(chip);

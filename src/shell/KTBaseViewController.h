@@ -68,7 +68,6 @@ public:
     // client quitting. Screens it presents are torn down first. Runs once; the screen does
     // nothing more afterwards and is deleted by its owner as before.
     void tearDown();
-    bool isTornDown() const { return m_tornDown; }
     // Whether the screen plays or captures while it is shown (a call, a stream, a player, a
     // recording): it ends when the student closes its window instead of going on unseen.
     virtual bool holdsLiveMedia() const { return false; }
