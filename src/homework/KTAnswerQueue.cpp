@@ -11,27 +11,20 @@ KTAnswerQueue::KTAnswerQueue(qint64 workId, std::function<bool()> sessionLasts, 
     : QObject(parent), m_workId(workId), m_flow(new KTHomeworkSaveFlow(this))
 {
     m_flow->setSessionCheck(std::move(sessionLasts));
-    // Connected before any screen: a job has ended by the time a screen hears of its reply.
-    connect(m_flow, &KTHomeworkSaveFlow::storedAnswerKept, this, &KTAnswerQueue::notSaved);
     // A fetch of the homework under way elsewhere may no longer hold what the school holds.
     connect(m_flow, &KTHomeworkSaveFlow::answerSaved, this, [this] {
         KTNotificationCenter::defaultCenter().post(HomeworkAnswerStoredNotification, {},
                                                    {{QStringLiteral("workId"), m_workId}});
     });
-    connect(m_flow, &KTHomeworkSaveFlow::homeworkRefreshed, this,
-            [this](qint64 serial, const std::shared_ptr<KTHomeworkModel> &) { jobEnded(serial, true); });
-    connect(m_flow, &KTHomeworkSaveFlow::failed, this,
-            [this](qint64 serial, KTHomeworkSaveFlow::Step step, const KTError &) {
-                // Past these steps the answer is stored; a homework not fetched again is fetched
-                // on opening.
-                jobEnded(serial, step == KTHomeworkSaveFlow::Step::Refresh || step == KTHomeworkSaveFlow::Step::Status);
+    // Connected before any screen: a job has ended by the time a screen hears how.
+    connect(m_flow, &KTHomeworkSaveFlow::ended, this,
+            [this](qint64 serial, const KTHomeworkSaveFlow::Outcome &outcome) {
+                jobEnded(serial, outcome.saved());
                 if (!this->sessionLasts())
                     dropWaiting();
+                // Never from inside the end of the one before: a save may end before it returns.
+                QMetaObject::invokeMethod(this, &KTAnswerQueue::runNext, Qt::QueuedConnection);
             });
-    connect(m_flow, &KTHomeworkSaveFlow::finished, this, [this](qint64 serial) {
-        jobEnded(serial, false);
-        runNext();
-    });
 }
 
 KTAnswerQueue::~KTAnswerQueue()
@@ -124,16 +117,6 @@ void KTAnswerQueue::replace(const KTComposedAnswer &answer, qint64 serial)
     takeAnswer(m_jobs[i], answer);
 }
 
-void KTAnswerQueue::withdraw(qint64 serial)
-{
-    const qsizetype i = indexOf(serial);
-    if (i < 0 || m_jobs.at(i).sending)
-        return;
-    letGo(m_jobs.takeAt(i).held);
-    emit stateChanged(serial);
-    endIfDone();
-}
-
 bool KTAnswerQueue::sendMissingStatus(const std::shared_ptr<KTHomeworkModel> &homework)
 {
     return !isBusy() && m_flow->sendMissingStatus(homework);
@@ -147,13 +130,17 @@ void KTAnswerQueue::runNext()
         endIfDone();
         return;
     }
+    // Marked before it is handed on: its end may come before save() returns.
     Job &next = m_jobs.first();
-    if (sessionLasts() && m_flow->save(next.answer, next.serial)) {
-        next.sending = true;
-        emit stateChanged(next.serial);
+    next.sending = true;
+    const qint64 serial = next.serial;
+    const KTComposedAnswer answer = next.answer;
+    emit stateChanged(serial);
+    if (sessionLasts() && m_flow->save(answer, serial))
         return;
-    }
-    // When one cannot be sent (the student was signed out), none can.
+    // Not taken (the student was signed out): when one cannot be sent, none can.
+    if (const qsizetype i = indexOf(serial); i >= 0)
+        m_jobs[i].sending = false;
     const QList<qint64> dropped = dropWaiting();
     if (attached() && sessionLasts())
         emit refused(dropped);
@@ -162,6 +149,7 @@ void KTAnswerQueue::runNext()
 
 void KTAnswerQueue::jobEnded(qint64 serial, bool saved)
 {
+    // Only the job under way ends; a missing status sent alone (serial 0) is no job.
     const qsizetype i = indexOf(serial);
     if (i < 0 || !m_jobs.at(i).sending)
         return;
@@ -198,6 +186,14 @@ void KTAnswerQueue::notSaved(qint64 serial)
         m_unsaved << serial;
 }
 
+QString KTAnswerQueue::questionNumbers(const QList<qint64> &serials)
+{
+    QStringList numbers;
+    for (qint64 serial : serials)
+        numbers << QString::number(serial);
+    return numbers.join(QStringLiteral(", "));
+}
+
 bool KTAnswerQueue::attached() const
 {
     return std::any_of(m_screens.cbegin(), m_screens.cend(), [](const QPointer<QObject> &s) { return !s.isNull(); });
@@ -225,12 +221,9 @@ void KTAnswerQueue::endIfDone()
     if (!m_unsaved.isEmpty()) {
         // Told over whatever window is current then (the timetable, or the entrance after a
         // sign-out), naming the questions, since no screen of the homework is left.
-        QStringList numbers;
-        for (qint64 serial : std::as_const(m_unsaved))
-            numbers << QString::number(serial);
         const QString text = KTLocalizedString(m_left ? QStringLiteral("HOMEWORK_LEFT_NOT_SAVED")
                                                       : QStringLiteral("HOMEWORK_SIGNED_OUT_NOT_SAVED"));
-        KTToast::show(text.arg(numbers.join(QStringLiteral(", "))));
+        KTToast::show(text.arg(questionNumbers(m_unsaved)));
     }
     emit ended();
 }

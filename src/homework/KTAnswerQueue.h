@@ -10,9 +10,11 @@
 
 // The answers of one homework on their way to the school, in the order submitted. Each is a
 // job: the answer of one question as it stood when the student pressed Submit, replaced while it
-// waits its turn whenever the student changes it, and holding its files on disk (by path) until
-// it has been sent or dropped. One job at a time goes through the homework's save flow, which
-// also sends the work's status, so statuses go once and in order.
+// waits its turn whenever the student changes it into another complete answer, and holding its
+// files on disk (by path) until it has been sent or dropped. One job at a time goes through the
+// homework's save flow, which also sends the work's status, so statuses go once and in order.
+// Only the queue moves a job: waiting, then sending (marked before the flow is asked), then
+// ended by the flow's one end signal; the next starts from the event loop.
 //
 // Screens of the homework attach to it and show what it says; it goes on without them. Once it
 // has nothing left to send and no screen is attached, it says once which answers were not saved
@@ -43,14 +45,16 @@ public:
     // replaces the one waiting for it. False when its answer is being sent already or the
     // student's session is over.
     bool submit(const KTComposedAnswer &answer, qint64 serial);
-    // The student changed the waiting answer of `serial`: it goes as it stands now. Nothing
-    // when none waits.
+    // The student changed the waiting answer of `serial` to another complete answer: it goes as
+    // it stands now. Nothing when none waits. Nothing takes back an answer submitted: it is sent,
+    // or the student is told it was not.
     void replace(const KTComposedAnswer &answer, qint64 serial);
-    // The waiting answer of `serial` is not to be sent (the student emptied it).
-    void withdraw(qint64 serial);
     // Sends the finished status a homework answered in full lacks, unless answers are on their
     // way (their saves send it).
     bool sendMissingStatus(const std::shared_ptr<KTHomeworkModel> &homework);
+
+    // The question numbers of `serials` as the messages name them.
+    static QString questionNumbers(const QList<qint64> &serials);
 
     // A screen shows the homework; while one does, it tells the student of every failure.
     void attach(QObject *screen);
@@ -77,6 +81,7 @@ private:
     static void letGo(const QStringList &paths);
     qsizetype indexOf(qint64 serial) const;
     void takeAnswer(Job &job, const KTComposedAnswer &answer);
+    // Starts the first job unless one is under way.
     void runNext();
     // The job of `serial` under way has ended; `saved` tells whether its answer was stored.
     void jobEnded(qint64 serial, bool saved);

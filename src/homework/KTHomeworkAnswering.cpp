@@ -219,11 +219,11 @@ void KTHomeworkViewController::composedAnswerChanged()
     KTWorkSerialButton *button = m_btnSelectedSerial;
     if (!button || !m_queue || m_queue->state(button->serialNum()) != KTAnswerQueue::State::Waiting)
         return;
-    // One the student emptied while it waited is not sent; Submit sends it again once complete.
-    if (isComplete(button) || button->bEdit())
+    // The answer waiting goes as the page last stood complete: a state passed through on the
+    // way to another answer (a click that clears one option before choosing another, text
+    // being rewritten) takes back nothing the student submitted.
+    if (isComplete(button))
         m_queue->replace(composedAnswer(button), button->serialNum());
-    else
-        m_queue->withdraw(button->serialNum());
 }
 
 KTComposedAnswer KTHomeworkViewController::composedAnswer(const KTWorkSerialButton *button) const
@@ -255,7 +255,7 @@ void KTHomeworkViewController::submitAnswer()
         return;
     // Sent at once, or next once the answers before it (or the status sent on opening) have gone.
     if (!m_queue->submit(composedAnswer(button), button->serialNum()))
-        KTToast::show(KTLocalizedString(QStringLiteral("HOMEWORK_SAVE_FAILED")));
+        KTToast::show(KTLocalizedString(QStringLiteral("HOMEWORK_SAVE_FAILED")).arg(button->serialNum()));
     refreshBtnStatus();
 }
 
@@ -288,18 +288,16 @@ void KTHomeworkViewController::connectQueue()
         if (status == 1)
             displayWorkDoneWindow();
     });
-    connect(flow, &KTHomeworkSaveFlow::failed, this,
-            [this](qint64, KTHomeworkSaveFlow::Step step, const KTError &error) {
-                // Signed out: this screen is going with its window, and the queue names every
-                // answer not saved in one message once it is gone.
-                if (m_queue && m_queue->sessionLasts())
-                    saveFailed(step, error);
-            });
-    connect(flow, &KTHomeworkSaveFlow::storedAnswerKept, this, [](qint64) {
-        KTToast::show(KTLocalizedString(QStringLiteral("HOMEWORK_ANSWER_KEPT")));
+    connect(flow, &KTHomeworkSaveFlow::ended, this, [this](qint64 serial, const KTHomeworkSaveFlow::Outcome &outcome) {
+        if (outcome.kept)
+            KTToast::show(KTLocalizedString(QStringLiteral("HOMEWORK_ANSWER_KEPT")));
+        // Signed out: this screen is going with its window, and the queue names every answer
+        // not saved in one message once it is gone.
+        if (outcome.failed && m_queue && m_queue->sessionLasts())
+            saveFailed(serial, outcome.step, outcome.error);
     });
-    connect(m_queue, &KTAnswerQueue::refused, this, [](const QList<qint64> &) {
-        KTToast::show(KTLocalizedString(QStringLiteral("HOMEWORK_SAVE_FAILED")));
+    connect(m_queue, &KTAnswerQueue::refused, this, [](const QList<qint64> &serials) {
+        KTToast::show(KTLocalizedString(QStringLiteral("HOMEWORK_SAVE_FAILED")).arg(KTAnswerQueue::questionNumbers(serials)));
     });
     connect(m_queue, &KTAnswerQueue::stateChanged, this, [this](qint64) { refreshBtnStatus(); });
 }
@@ -308,11 +306,12 @@ void KTHomeworkViewController::homeworkRefreshed(qint64 serial, const std::share
 {
     m_model = homework;
     // Every button reads the same homework; none loses a state it had (see initializedSetting).
-    // An answer still on its way may now go over one the homework shows as saved.
+    // An answer still on its way may now go over one the homework shows as saved; the one just
+    // saved shows as saved, though its save goes on with the work's status.
     for (KTWorkSerialButton *button : std::as_const(m_arrSerailList)) {
         button->setHomeworkModel(homework);
         button->initializedSetting();
-        if (m_queue && m_queue->state(button->serialNum()) != KTAnswerQueue::State::None)
+        if (m_queue && button->serialNum() != serial && m_queue->state(button->serialNum()) != KTAnswerQueue::State::None)
             showAnswerOnItsWay(button);
         button->update();
     }
@@ -324,13 +323,16 @@ void KTHomeworkViewController::homeworkRefreshed(qint64 serial, const std::share
         loadSerialQuestionView(saved);
 }
 
-void KTHomeworkViewController::saveFailed(KTHomeworkSaveFlow::Step step, const KTError &error)
+void KTHomeworkViewController::saveFailed(qint64 serial, KTHomeworkSaveFlow::Step step, const KTError &error)
 {
     switch (step) {
     case KTHomeworkSaveFlow::Step::Upload:
     case KTHomeworkSaveFlow::Step::Save:
-        KTToast::show(KTLocalizedString(error.code == KTError::NotConnectedToInternet ? QStringLiteral("NETWORK_ABNORMAL")
-                                                                                       : QStringLiteral("HOMEWORK_SAVE_FAILED")));
+        // It may be an answer that waited behind the one shown: the message names its question.
+        if (error.code == KTError::NotConnectedToInternet)
+            KTToast::show(KTLocalizedString(QStringLiteral("NETWORK_ABNORMAL")));
+        else
+            KTToast::show(KTLocalizedString(QStringLiteral("HOMEWORK_SAVE_FAILED")).arg(serial));
         return;
     case KTHomeworkSaveFlow::Step::Refresh:
         KTToast::show(KTLocalizedString(QStringLiteral("HOMEWORK_REFRESH_FAILED")));

@@ -107,6 +107,7 @@ bool KTHomeworkSaveFlow::sendMissingStatus(const std::shared_ptr<KTHomeworkModel
         return false;
     m_busy = true;
     m_serial = 0;
+    m_outcome = {};
     m_answer = {};
     m_answer.homework = homework;
     sendStatus(1, homework);
@@ -140,6 +141,7 @@ bool KTHomeworkSaveFlow::save(const KTComposedAnswer &answer, qint64 serial)
         return false;
     m_busy = true;
     m_serial = serial;
+    m_outcome = {};
     m_answer = answer;
     // Composed before the answer ahead of it made the work record: the homework fetched since
     // holds its ids.
@@ -332,7 +334,7 @@ void KTHomeworkSaveFlow::saveOverStored(const std::shared_ptr<KTHomeworkModel> &
     }
     if (stored && m_kind != KTHomeworkAnswer::Comprehensive) {
         // The service takes no second choice or fill-in answer to a question.
-        emit storedAnswerKept(m_serial);
+        m_outcome.kept = true;
         takeRefreshed(homework);
         return;
     }
@@ -386,17 +388,21 @@ void KTHomeworkSaveFlow::sendStatus(qint64 status, const std::shared_ptr<KTHomew
 
 void KTHomeworkSaveFlow::fail(Step step, const KTError &error)
 {
-    emit failed(m_serial, step, error);
+    m_outcome.failed = true;
+    m_outcome.step = step;
+    m_outcome.error = error;
     end();
 }
 
 void KTHomeworkSaveFlow::end()
 {
+    if (!m_busy)
+        return;
     m_busy = false;
     m_replacing = false;
     m_answer = {};
     m_files.clear();
-    emit finished(m_serial);
+    emit ended(m_serial, std::exchange(m_outcome, {}));
 }
 
 KTNetAPIClient *KTHomeworkSaveFlow::client() const

@@ -32,7 +32,9 @@ struct KTComposedAnswer {
 // is kept per question: an answer stored whose homework could not be fetched again is finished by
 // fetching again, never by sending it twice; an answer composed before the one stored for its
 // question became known is saved over it where the service allows it (a comprehensive answer),
-// or the stored one is kept and said so. The queue of a homework (KTAnswerQueue) runs it.
+// or the stored one is kept and said so. Every save ends exactly once, through ended(), which
+// may come before save() returns (nothing is left to send). The queue of a homework
+// (KTAnswerQueue) runs it.
 class KTHomeworkSaveFlow : public QObject {
     Q_OBJECT
 public:
@@ -43,6 +45,19 @@ public:
 
     enum class Step { Upload, Save, Refresh, Status };
     Q_ENUM(Step)
+
+    // How a save ended.
+    struct Outcome {
+        // The answer stored earlier stays, although the student changed it since: the service
+        // keeps the first choice or fill-in answer of a question.
+        bool kept = false;
+        bool failed = false;
+        Step step = Step::Upload; // the step that failed
+        KTError error;
+        // The answer as submitted is on the school (a fetch or status that failed after it was
+        // stored does not undo that).
+        bool saved() const { return !kept && (!failed || step == Step::Refresh || step == Step::Status); }
+    };
 
     explicit KTHomeworkSaveFlow(QObject *parent = nullptr);
     ~KTHomeworkSaveFlow() override;
@@ -88,14 +103,10 @@ signals:
     void uploadStarted();
     void uploadEnded();
     void answerSaved(qint64 serial, qint64 correctStatus);
-    // The answer stored earlier stays, although the student changed it since: the service keeps
-    // the first choice or fill-in answer of a question. The homework fetched again follows.
-    void storedAnswerKept(qint64 serial);
     void homeworkRefreshed(qint64 serial, const std::shared_ptr<KTHomeworkModel> &homework);
     void workStatusChanged(qint64 status);
-    void failed(qint64 serial, KTHomeworkSaveFlow::Step step, const KTError &error);
-    // Nothing more comes from this save.
-    void finished(qint64 serial);
+    // The save of `serial` (0: a missing status) has ended; nothing more comes from it.
+    void ended(qint64 serial, const KTHomeworkSaveFlow::Outcome &outcome);
 
 private:
     struct FileSlot {
@@ -120,6 +131,7 @@ private:
     bool m_busy = false;
     bool m_uploading = false;
     qint64 m_serial = 0;
+    Outcome m_outcome;
     // What this flow stored for each question, and the questions whose homework was not
     // fetched again since.
     QHash<qint64, KTComposedAnswer> m_stored;
@@ -138,3 +150,5 @@ private:
     // made the work record, and it knows the answers stored since they were composed.
     std::shared_ptr<KTHomeworkModel> m_latestHomework;
 };
+
+Q_DECLARE_METATYPE(KTHomeworkSaveFlow::Outcome)

@@ -117,7 +117,7 @@ private:
     void leaveQueue(bool left);
     void connectQueue();
     void homeworkRefreshed(qint64 serial, const std::shared_ptr<KTHomeworkModel> &homework);
-    void saveFailed(KTHomeworkSaveFlow::Step step, const KTError &error);
+    void saveFailed(qint64 serial, KTHomeworkSaveFlow::Step step, const KTError &error);
 
     std::shared_ptr<KTHomeworkModel> m_model;
     QPointer<KTRoundedButton> m_btnBack;

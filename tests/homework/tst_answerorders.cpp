@@ -37,7 +37,8 @@ using namespace fake::seed;
 //   show N / click N         the student clicks number N (unless shown / even when shown)
 //   loaded N                 the pictures of question N's answer have arrived
 //   choose N K               clicks option K of question N
-//   type N TEXT              writes TEXT into question N's answer (which must take it)
+//   type N TEXT              writes TEXT into question N's answer (which must take it); with
+//                            no TEXT, empties it
 //   edit N                   presses Edit on question N
 //   pick N NAME              picks the picture NAME (made on first use) through the file dialog
 //   dialog N / choose NAME   opens the file dialog on question N, and later picks NAME in it
@@ -61,6 +62,8 @@ using namespace fake::seed;
 //   sees editable N          N is shown and its page takes changes
 //   sees saved N / sees open N   N has (has no) saved answer
 //   sees media N K           N's page shows K pictures, clips and files
+//   sees answer N ANSWER     N's page holds ANSWER: the numbers of the options chosen ("1,3"),
+//                            or the text written
 //   toast KEY [ARG]          one message, the text of KEY (with ARG); "toast -" none
 //   exists NAME / gone NAME  the recording NAME is on disk (removed)
 class TestAnswerOrders : public QObject {
@@ -104,6 +107,8 @@ class TestAnswerOrders : public QObject {
         if (req.path == kAnswerInsertPath || req.path == kAnswerUpdatePath) {
             const QString request = req.path == kAnswerInsertPath ? QStringLiteral("insert") : QStringLiteral("update");
             QString entry = QStringLiteral("%1 %2").arg(request).arg(question);
+            if (body.contains(QStringLiteral("optionIds")))
+                entry += QStringLiteral(" [%1]").arg(optionNumbers(body.value(QStringLiteral("optionIds")).toString().split(QLatin1Char(','))));
             if (body.contains(QStringLiteral("optionText")))
                 entry += QStringLiteral(" '%1'").arg(body.value(QStringLiteral("optionText")).toString());
             if (body.contains(QStringLiteral("content")))
@@ -117,6 +122,15 @@ class TestAnswerOrders : public QObject {
         if (req.path == kHomeworkDetailPath)
             return QStringLiteral("detail");
         return QString();
+    }
+
+    // The numbers of the options (1 for the first) whose ids are `ids`, in their order.
+    QString optionNumbers(const QStringList &ids) const
+    {
+        QStringList numbers;
+        for (const QString &id : ids)
+            numbers << QString::number(id.toLongLong() % 10);
+        return numbers.join(QLatin1Char(','));
     }
 
     KTWorkSerialButton *button(int n) const { return m_screen->arrSerailList().at(n - 1); }
@@ -330,6 +344,19 @@ class TestAnswerOrders : public QObject {
             makeEssay(n);
         } else if (verb == QLatin1String("big")) {
             makeBigSavedPicture(n);
+        } else if (verb == QLatin1String("sees") && words.value(1) == QLatin1String("answer")) {
+            show(words.value(2).toInt());
+            KTWorkSerialButton *b = button(words.value(2).toInt());
+            // A saved answer's page shows the answer the school holds.
+            const auto held = [&] {
+                if (const auto saved = b->bSubmited() ? b->userAnswerModel() : nullptr) {
+                    if (!saved->optionIds().isEmpty())
+                        return optionNumbers(saved->optionIds().split(QLatin1Char(',')));
+                    return saved->optionText().isEmpty() ? saved->content() : saved->optionText();
+                }
+                return b->arrOpitionsId().isEmpty() ? b->opitionText() : optionNumbers(b->arrOpitionsId());
+            };
+            QTRY_COMPARE(held(), words.mid(3).join(QLatin1Char(' ')));
         } else if (verb == QLatin1String("sees")) {
             sees(words.value(1), words.value(2).toInt(), words.value(3).toInt());
         } else if (verb == QLatin1String("toast")) {
@@ -440,7 +467,7 @@ private slots:
         // the student shows its question again, or leaves.
         const QStringList storedEssay{"open", "type 5 a long essay", "submit", "sees saved 5", "hold insert",
                                       "choose 1 1", "submit", "edit 5", "type 5 the essay changed", "submit"};
-        const QStringList afterEdit{"insert 5 'a long essay' files=0", "detail", "insert 1", "detail", "status 0",
+        const QStringList afterEdit{"insert 5 'a long essay' files=0", "detail", "insert 1 [1]", "detail", "status 0",
                                     "update 5 'the essay changed' files=0", "detail"};
         QTest::newRow("edit waiting, its question shown again")
             << storedEssay + QStringList{"show 2", "show 5", "release insert", "sees saved 5", "toast -"} << afterEdit;
@@ -454,7 +481,7 @@ private slots:
         const QStringList unrefreshed{"open", "type 5 a long essay", "refuse detail", "submit",
                                       "toast HOMEWORK_REFRESH_FAILED", "accept detail", "hold insert", "choose 1 1",
                                       "submit", "type 5 the essay changed", "submit"};
-        const QStringList changedOver{"insert 5 'a long essay' files=0", "detail", "insert 1", "detail", "status 0",
+        const QStringList changedOver{"insert 5 'a long essay' files=0", "detail", "insert 1 [1]", "detail", "status 0",
                                       "update 5 'the essay changed' files=0", "detail"};
         QTest::newRow("stored, not refreshed, changed while another saves")
             << unrefreshed + QStringList{"release insert", "sees saved 5", "toast -"} << changedOver;
@@ -475,14 +502,14 @@ private slots:
         QTest::newRow("reopened while an answer is on its way")
             << QStringList{"open", "hold insert", "choose 1 1", "submit", "back", "reopen", "sees saving 1",
                            "type 4 12", "submit", "release insert", "sees saved 1", "sees saved 4", "toast -"}
-            << QStringList{"insert 1", "detail", "status 0", "insert 4 '12'", "detail"};
+            << QStringList{"insert 1 [1]", "detail", "status 0", "insert 4 '12'", "detail"};
         // Opened from the timetable while the last answer lands: the fetch read before the answer
         // was stored and answered after it is not what the screen shows.
         QTest::newRow("opened as its last answer lands")
             << QStringList{"open", "hold insert", "choose 1 1", "submit", "back", "stall detail", "card",
                            "held detail", "release insert", "ended", "release detail", "opened", "sees saved 1",
                            "toast -"}
-            << QStringList{"insert 1", "detail", "detail", "status 0", "detail"};
+            << QStringList{"insert 1 [1]", "detail", "detail", "status 0", "detail"};
         QTest::newRow("reopened while a recording's upload is on its way")
             << QStringList{"open", "hold upload", "type 5 a long essay", "record 5 voice", "submit", "sees uploading",
                            "back", "reopen", "sees uploading", "sees saving 5", "sees media 5 1", "exists voice",
@@ -497,19 +524,91 @@ private slots:
                            "submit", "sees saved 5", "toast -"}
             << QStringList{"update 5 '我读完了第一段。' files=2", "detail"};
 
+        // A stored answer whose homework could not be fetched again, submitted again behind
+        // another answer: the other's fetch shows it stored, so its own save ends before it is
+        // under way. It ends once, and the queue goes on.
+        const QStringList storedThenBehind{"refuse detail", "submit", "toast HOMEWORK_REFRESH_FAILED", "accept detail",
+                                           "hold insert"};
+        QTest::newRow("stored fill-in submitted again behind another")
+            << QStringList{"open", "type 4 12"} + storedThenBehind
+                   + QStringList{"choose 1 1", "submit", "show 4", "submit", "release insert", "sees saved 4",
+                                 "sees saved 1", "toast -"}
+            << QStringList{"insert 4 '12'", "detail", "insert 1 [1]", "detail", "status 0"};
+        QTest::newRow("stored essay submitted again behind another")
+            << QStringList{"open", "type 5 a long essay"} + storedThenBehind
+                   + QStringList{"choose 1 1", "submit", "show 5", "submit", "release insert", "sees saved 5",
+                                 "sees saved 1", "toast -"}
+            << QStringList{"insert 5 'a long essay' files=0", "detail", "insert 1 [1]", "detail", "status 0"};
+        // A choice answer ends so only once the homework has been started (no status to send).
+        const QStringList started{"open", "choose 1 1", "submit", "sees saved 1", "choose 3 1"};
+        const QStringList startedSent{"insert 1 [1]", "detail", "status 0", "insert 3 [1]", "detail",
+                                      "insert 4 '12'", "detail"};
+        QTest::newRow("stored choice submitted again behind another")
+            << started + storedThenBehind
+                   + QStringList{"type 4 12", "submit", "show 3", "submit", "release insert", "sees saved 3",
+                                 "sees saved 4", "toast -"}
+            << startedSent;
+        // Changed before it goes again: the service keeps the first choice, and says so.
+        QTest::newRow("stored choice changed, submitted again behind another")
+            << started + storedThenBehind
+                   + QStringList{"type 4 12", "submit", "choose 3 2", "submit", "release insert", "sees saved 3",
+                                 "toast HOMEWORK_ANSWER_KEPT", "sees answer 3 1"}
+            << startedSent;
+
+        // A waiting answer changed into another complete answer through an incomplete one (a
+        // click that clears one option before choosing another, text rewritten) goes as the
+        // page last stood complete, on the screen or after it. Nothing takes back an answer
+        // submitted: one emptied while it waits is still sent as it was submitted, and the page
+        // then shows it saved.
+        const QStringList waitBehind4{"open", "hold insert", "type 4 12", "submit"};
+        const QStringList sent4{"insert 4 '12'", "detail"};
+        QTest::newRow("waiting single choice, another option chosen")
+            << waitBehind4 + QStringList{"choose 1 1", "submit", "choose 1 2", "release insert", "sees saved 1",
+                                         "sees answer 1 2", "toast -"}
+            << sent4 + QStringList{"insert 1 [2]", "detail", "status 0"};
+        QTest::newRow("waiting single choice, another option chosen, the student leaves")
+            << waitBehind4 + QStringList{"choose 1 1", "submit", "choose 1 2", "back", "release insert", "toast -"}
+            << sent4 + QStringList{"insert 1 [2]", "detail", "status 0"};
+        QTest::newRow("waiting multiple choice, its only option unchosen, another chosen")
+            << waitBehind4 + QStringList{"choose 2 1", "submit", "choose 2 1", "choose 2 3", "back", "release insert",
+                                         "toast -"}
+            << sent4 + QStringList{"insert 2 [3]", "detail", "status 0"};
+        QTest::newRow("waiting multiple choice emptied")
+            << waitBehind4 + QStringList{"choose 2 1", "submit", "choose 2 1", "release insert", "sees saved 2",
+                                         "sees answer 2 1", "toast -"}
+            << sent4 + QStringList{"insert 2 [1]", "detail", "status 0"};
+        const QStringList waitBehind1{"open", "hold insert", "choose 1 1", "submit"};
+        const QStringList sent1{"insert 1 [1]", "detail", "status 0"};
+        QTest::newRow("waiting fill-in, emptied and written again")
+            << waitBehind1 + QStringList{"type 4 12", "submit", "type 4", "type 4 13", "back", "release insert",
+                                         "toast -"}
+            << sent1 + QStringList{"insert 4 '13'", "detail"};
+        QTest::newRow("waiting fill-in emptied")
+            << waitBehind1 + QStringList{"type 4 12", "submit", "type 4", "release insert", "sees saved 4",
+                                         "sees answer 4 12", "toast -"}
+            << sent1 + QStringList{"insert 4 '12'", "detail"};
+        QTest::newRow("waiting essay, cut short and written again")
+            << waitBehind1 + QStringList{"type 5 a long essay", "submit", "type 5 short", "type 5 the essay changed",
+                                         "back", "release insert", "toast -"}
+            << sent1 + QStringList{"insert 5 'the essay changed' files=0", "detail"};
+        QTest::newRow("waiting essay cut short")
+            << waitBehind1 + QStringList{"type 5 a long essay", "submit", "type 5 short", "release insert",
+                                         "sees saved 5", "sees answer 5 a long essay", "toast -"}
+            << sent1 + QStringList{"insert 5 'a long essay' files=0", "detail"};
+
         // What the last round of mends built stays.
         QTest::newRow("Submit while another save runs")
             << QStringList{"open", "hold insert", "choose 1 1", "submit", "sees saving 1", "type 4 1", "submit",
                            "type 4 12", "release insert", "sees saved 4", "toast -"}
-            << QStringList{"insert 1", "detail", "status 0", "insert 4 '12'", "detail"};
+            << QStringList{"insert 1 [1]", "detail", "status 0", "insert 4 '12'", "detail"};
         QTest::newRow("Back with answers waiting")
             << QStringList{"open", "hold insert", "choose 1 1", "submit", "type 4 12", "submit", "back",
                            "release insert", "toast -"}
-            << QStringList{"insert 1", "detail", "status 0", "insert 4 '12'", "detail"};
+            << QStringList{"insert 1 [1]", "detail", "status 0", "insert 4 '12'", "detail"};
         QTest::newRow("sign-out with answers waiting")
             << QStringList{"open", "hold insert", "choose 1 1", "submit", "type 4 12", "submit", "signout",
                            "release insert", "toast HOMEWORK_SIGNED_OUT_NOT_SAVED 4"}
-            << QStringList{"insert 1"};
+            << QStringList{"insert 1 [1]"};
         QTest::newRow("stored but not refreshed")
             << QStringList{"open", "type 4 12", "refuse detail", "submit", "toast HOMEWORK_REFRESH_FAILED",
                            "accept detail", "submit", "sees saved 4", "toast -"}

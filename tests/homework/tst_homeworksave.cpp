@@ -31,10 +31,29 @@ class TestHomeworkSave : public QObject {
     static qint64 qid(qint64 workId, int n) { return workId * 10 + n; }
     static QString oid(qint64 workId, int n, int k) { return QString::number(workId * 100 + n * 10 + k); }
 
+    // The steps at which the saves that `ends` saw ended failed, in order.
+    static QList<KTHomeworkSaveFlow::Step> failedSteps(const QSignalSpy &ends)
+    {
+        QList<KTHomeworkSaveFlow::Step> steps;
+        for (const QList<QVariant> &end : ends)
+            if (const auto outcome = end.at(1).value<KTHomeworkSaveFlow::Outcome>(); outcome.failed)
+                steps << outcome.step;
+        return steps;
+    }
+    // The questions of the saves that kept the answer stored before.
+    static QList<qint64> keptSerials(const QSignalSpy &ends)
+    {
+        QList<qint64> serials;
+        for (const QList<QVariant> &end : ends)
+            if (end.at(1).value<KTHomeworkSaveFlow::Outcome>().kept)
+                serials << end.at(0).toLongLong();
+        return serials;
+    }
+
     // Runs one save to its end.
     static bool saveAndWait(KTHomeworkSaveFlow &flow, const KTComposedAnswer &a, qint64 serial)
     {
-        QSignalSpy finished(&flow, &KTHomeworkSaveFlow::finished);
+        QSignalSpy finished(&flow, &KTHomeworkSaveFlow::ended);
         if (!flow.save(a, serial))
             return false;
         return finished.wait(10000) || finished.count() == 1;
@@ -271,7 +290,7 @@ private slots:
     {
         const qint64 w = kWorkNotCompleted;
         KTHomeworkSaveFlow flow;
-        QSignalSpy failed(&flow, &KTHomeworkSaveFlow::failed);
+        QSignalSpy ends(&flow, &KTHomeworkSaveFlow::ended);
         QSignalSpy status(&flow, &KTHomeworkSaveFlow::workStatusChanged);
         QVERIFY(!flow.sendMissingStatus(f.homework(w))); // questions are still open
         for (int serial : {2, 3}) {
@@ -295,15 +314,15 @@ private slots:
         KTComposedAnswer a = compose(w, 5);
         a.text = QStringLiteral("这是一段足够长的回答。");
         QVERIFY(saveAndWait(flow, a, 5));
-        QCOMPARE(failed.size(), 1);
-        QCOMPARE(failed.first().at(1).value<KTHomeworkSaveFlow::Step>(), KTHomeworkSaveFlow::Step::Status);
+        QCOMPARE(failedSteps(ends).size(), 1);
+        QCOMPARE(failedSteps(ends).first(), KTHomeworkSaveFlow::Step::Status);
         QCOMPARE(status.size(), 0);
         QCOMPARE(f.seeded(w).record.value(QStringLiteral("finishStatus")).toInt(), 0);
         QCOMPARE(f.savedAnswers(w).size(), 5);
 
         f.rest().setResponseHook({});
         const std::shared_ptr<KTHomeworkModel> fetched = f.homework(w);
-        QSignalSpy finished(&flow, &KTHomeworkSaveFlow::finished);
+        QSignalSpy finished(&flow, &KTHomeworkSaveFlow::ended);
         QVERIFY(flow.sendMissingStatus(fetched));
         QVERIFY(!flow.sendMissingStatus(fetched)); // one at a time
         QVERIFY(finished.wait(10000));
@@ -320,7 +339,7 @@ private slots:
     void aSecondSaveWhileOneRunsIsRefused()
     {
         KTHomeworkSaveFlow flow;
-        QSignalSpy finished(&flow, &KTHomeworkSaveFlow::finished);
+        QSignalSpy finished(&flow, &KTHomeworkSaveFlow::ended);
         KTComposedAnswer a = compose(kWorkNotStarted, 1);
         a.optionIds = {oid(kWorkNotStarted, 1, 1)};
         QVERIFY(flow.save(a, 1));
@@ -361,13 +380,13 @@ private slots:
             });
         const QString photo = HomeworkFixture::writeFile(m_files.path(), QStringLiteral("page.png"), "png");
         KTHomeworkSaveFlow flow;
-        QSignalSpy failed(&flow, &KTHomeworkSaveFlow::failed);
+        QSignalSpy ends(&flow, &KTHomeworkSaveFlow::ended);
         QSignalSpy refreshed(&flow, &KTHomeworkSaveFlow::homeworkRefreshed);
         a.text = QStringLiteral("一段回答");
         a.images = {QUrl::fromLocalFile(photo)};
         QVERIFY(saveAndWait(flow, a, 5));
-        QCOMPARE(failed.size(), 1);
-        QCOMPARE(failed.first().at(1).value<KTHomeworkSaveFlow::Step>(), KTHomeworkSaveFlow::Step(step));
+        QCOMPARE(failedSteps(ends).size(), 1);
+        QCOMPARE(failedSteps(ends).first(), KTHomeworkSaveFlow::Step(step));
         QCOMPARE(refreshed.size(), 0);
         const bool stored = step == int(KTHomeworkSaveFlow::Step::Refresh);
         QCOMPARE(!f.savedAnswer(kWorkNotStarted, qid(kWorkNotStarted, 5)).isEmpty(), stored);
@@ -408,8 +427,7 @@ private slots:
         QFETCH(bool, replaced);
         const qint64 w = kWorkNotStarted;
         KTHomeworkSaveFlow flow;
-        QSignalSpy failed(&flow, &KTHomeworkSaveFlow::failed);
-        QSignalSpy kept(&flow, &KTHomeworkSaveFlow::storedAnswerKept);
+        QSignalSpy ends(&flow, &KTHomeworkSaveFlow::ended);
         QSignalSpy refreshed(&flow, &KTHomeworkSaveFlow::homeworkRefreshed);
         KTComposedAnswer a = compose(w, serial);
         a.optionIds = {oid(w, serial, 1)};
@@ -432,27 +450,27 @@ private slots:
 
         // The homework still cannot be fetched: the change is not saved, and is said to be not saved.
         QVERIFY(saveAndWait(flow, a, serial));
-        QCOMPARE(failed.size(), 2);
-        QCOMPARE(failed.last().at(1).value<KTHomeworkSaveFlow::Step>(), KTHomeworkSaveFlow::Step::Save);
+        QCOMPARE(failedSteps(ends).size(), 2);
+        QCOMPARE(failedSteps(ends).last(), KTHomeworkSaveFlow::Step::Save);
         QCOMPARE(f.savedAnswer(w, qid(w, serial)), stored);
         QCOMPARE(flow.unrefreshedSerials(), QList<qint64>{serial});
 
         f.rest().setResponseHook({});
         QVERIFY(saveAndWait(flow, a, serial));
-        QCOMPARE(failed.size(), 2);
+        QCOMPARE(failedSteps(ends).size(), 2);
         QCOMPARE(refreshed.size(), 1);
         QCOMPARE(flow.unrefreshedSerials(), QList<qint64>{});
         QCOMPARE(f.sent(kAnswerInsertPath).size(), 1);
         QCOMPARE(f.savedAnswers(w).size(), 1);
         const QJsonObject now = f.savedAnswer(w, qid(w, serial));
         if (!replaced) {
-            QCOMPARE(kept.size(), 1);
-            QCOMPARE(kept.first().first().toLongLong(), serial);
+            QCOMPARE(keptSerials(ends).size(), 1);
+            QCOMPARE(keptSerials(ends).first(), serial);
             QCOMPARE(now, stored);
             QVERIFY(f.sent(kAnswerUpdatePath).isEmpty());
             return;
         }
-        QCOMPARE(kept.size(), 0);
+        QCOMPARE(keptSerials(ends).size(), 0);
         const auto updates = f.sent(kAnswerUpdatePath);
         QCOMPARE(updates.size(), 1);
         const QJsonObject body = SchoolFixture::body(updates.first());
@@ -479,13 +497,13 @@ private slots:
             resp.body = R"({"result":[{"CloudUrl":"http://127.0.0.1:1/files/9/one.png"}]})";
         });
         KTHomeworkSaveFlow flow;
-        QSignalSpy failed(&flow, &KTHomeworkSaveFlow::failed);
+        QSignalSpy ends(&flow, &KTHomeworkSaveFlow::ended);
         KTComposedAnswer a = compose(kWorkNotStarted, 5);
         a.images = {QUrl::fromLocalFile(photo)};
         a.attachments = {{QUrl::fromLocalFile(doc).toString(), QStringLiteral("two.pdf")}};
         QVERIFY(saveAndWait(flow, a, 5));
         upload.setResponseHook({});
-        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failedSteps(ends).size(), 1);
         QVERIFY(f.sent(kAnswerInsertPath).isEmpty());
     }
 };

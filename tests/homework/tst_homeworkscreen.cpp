@@ -261,7 +261,7 @@ private slots:
                 SchoolFixture::refuse(resp, QStringLiteral("服务繁忙"));
         });
         QTest::mouseClick(screen->btnSubmit(), Qt::LeftButton);
-        QTRY_COMPARE(m_host.toasts(), QStringList{KTLocalizedString(QStringLiteral("HOMEWORK_SAVE_FAILED"))});
+        QTRY_COMPARE(m_host.toasts(), QStringList{KTLocalizedString(QStringLiteral("HOMEWORK_SAVE_FAILED")).arg(4)});
         QTRY_VERIFY(!screen->saveFlow()->isBusy());
         QCOMPARE(fill->opitionText(), QStringLiteral("12"));
         QVERIFY(!fill->bSubmited());
