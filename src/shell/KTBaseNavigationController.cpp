@@ -145,6 +145,9 @@ void KTBaseNavigationController::popViewController()
 
 void KTBaseNavigationController::popScreensHoldingLiveMedia()
 {
+    // A screen on its way out stays on the stack until its slide ends: counted with it, the
+    // pops would reach below the screens that hold live media.
+    finishRunningSlide();
     qsizetype lowest = -1;
     for (qsizetype i = m_stack.size() - 1; i > 0; --i) {
         if (m_stack.at(i) && m_stack.at(i)->holdsLiveMedia())

@@ -37,7 +37,7 @@ public:
     void popViewController();
     bool isAnimating() const;
     // Pops, one after the other, every screen from the top down to the lowest one that holds
-    // live media (nothing when none does).
+    // live media (nothing when none does), once a slide under way has completed.
     void popScreensHoldingLiveMedia();
 
 protected:

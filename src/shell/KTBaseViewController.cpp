@@ -63,6 +63,14 @@ KTBaseViewController::KTBaseViewController()
 KTBaseViewController::~KTBaseViewController()
 {
     m_destroying = true;
+    // The screens this one holds (on its stack, presented) own their views, which may sit in
+    // this one's: they go first, each leaving its views as Back leaves them, rather than after
+    // this view has taken theirs down under them.
+    QList<QPointer<KTBaseViewController>> held;
+    for (KTBaseViewController *screen : findChildren<KTBaseViewController *>(Qt::FindDirectChildrenOnly))
+        held.append(screen);
+    for (const QPointer<KTBaseViewController> &screen : std::as_const(held))
+        delete screen.data();
     if (m_view) {
         m_view->detachController();
         delete m_view.data();

@@ -208,8 +208,9 @@ void KTLessonRouter::finishProbe(int status)
     m_probeAnswered = nullptr;
     const QUrl url = m_probeUrl;
     emit probeFinished(url, status);
-    // A screen the student opened meanwhile stays on top.
-    if (answered && isScreenOnTop())
+    // A screen the student opened meanwhile stays on top. With the window closed meanwhile
+    // (the timetable no longer shown) the stream would play unseen: nothing opens.
+    if (answered && isScreenOnTop() && m_screen->isAppeared())
         answered(status);
 }
 

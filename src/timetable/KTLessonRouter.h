@@ -24,8 +24,9 @@ class QTimer;
 // status counts) and the audience or the HLS screen follows. The probe has a time-out of its
 // own. While it is pending every card button and header entry does nothing, so its answer
 // always finds the timetable on top and opens its screen; should another screen have come
-// over the timetable meanwhile, nothing is pushed over that screen. The timetable shows the
-// pending probe on the pressed card (probeStarted, probeFinished).
+// over the timetable meanwhile, nothing is pushed over that screen, and once the student has
+// closed the window nothing opens at all. The timetable shows the pending probe on the pressed
+// card (probeStarted, probeFinished).
 //
 // One screen per press: nothing is opened unless the timetable is the top screen, so a
 // second click of a double click, or a click while a slide runs, opens nothing more. The

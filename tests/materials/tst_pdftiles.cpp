@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QThread>
 #include <QWindow>
 
 // The PDF view draws what is in sight from small tiles rendered off the interface thread: the
@@ -564,26 +565,51 @@ private slots:
         QVERIFY(cache.bytes() <= cache.budget());
     }
 
-    // Back while a page renders returns at once: the renderer finishes that render by itself,
-    // then closes the document the viewer showed, off the interface thread, and goes.
+    // Leaving while a page renders returns at once, whichever way the viewer goes: the renderer
+    // finishes that render by itself, then closes the document the viewer showed, off the
+    // interface thread, and goes.
+    void leavingDoesNotWaitForARender_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Back") << "back";
+        QTest::newRow("sign-out: the window hidden and replaced") << "sign-out";
+        QTest::newRow("the window deleted as it is") << "deleted";
+    }
     void leavingDoesNotWaitForARender()
     {
+        QFETCH(QString, way);
         QPointer<KTPreviewPDFViewController> viewer = open(m_scanPath);
         QVERIFY(viewer);
         QTRY_VERIFY(viewer->pdfView()->isFullyRendered());
         auto closed = std::make_shared<std::atomic<bool>>(false);
-        connect(viewer->document(), &QObject::destroyed, this, [closed] { *closed = true; }, Qt::DirectConnection);
+        auto closedHere = std::make_shared<std::atomic<bool>>(false);
+        connect(viewer->document(), &QObject::destroyed, this, [closed, closedHere] {
+            *closedHere = QThread::currentThread() == QCoreApplication::instance()->thread();
+            *closed = true;
+        }, Qt::DirectConnection);
         m_release.tryAcquire(m_release.available());
         m_holdRenders = true;
         viewer->zoomInButton()->click();
         QTRY_VERIFY(m_heldOpen); // a render of the new scale is held open
-        m_host.popToRoot();
-        QTRY_VERIFY(!viewer);
+        if (way == QLatin1String("back")) {
+            m_host.popToRoot();
+            QTRY_VERIFY(!viewer);
+        } else {
+            std::unique_ptr<KTMainWindowController> old = std::move(m_host.window);
+            if (way == QLatin1String("sign-out")) {
+                old->tearDownScreens();
+                old->hideWindow();
+            }
+            QVERIFY(m_host.start());
+            old.reset();
+            QVERIFY(!viewer);
+        }
         QVERIFY2(m_heldOpen, "leaving waited for the render");
-        QVERIFY(!*closed);
+        QVERIFY2(!*closed, "the document was closed on the interface thread");
         m_holdRenders = false;
         m_release.release();
         QTRY_VERIFY(*closed);
+        QVERIFY(!*closedHere);
         QTRY_COMPARE(KTPdfTileRenderer::aliveForTesting(), 0);
     }
 };

@@ -27,6 +27,26 @@ private:
     QString m_name;
 };
 
+// A screen of the main window's stack that plays or captures or does not, and counts its
+// teardowns.
+class MediaScreen : public KTBaseViewController {
+public:
+    MediaScreen(QString name, bool live)
+        : m_name(std::move(name)), m_live(live)
+    {
+    }
+    QString name() const { return m_name; }
+    bool holdsLiveMedia() const override { return m_live; }
+    int tearDowns = 0;
+
+protected:
+    void tearDownScreen() override { ++tearDowns; }
+
+private:
+    QString m_name;
+    bool m_live;
+};
+
 class FixedLogin : public KTBaseViewController {
 protected:
     void layoutViews() override
@@ -162,6 +182,55 @@ private slots:
         QTRY_COMPARE(hooks.size(), 4);
         QCOMPARE(hooks, QStringList({QStringLiteral("start:root"), QStringLiteral("start:pushed"),
                                      QStringLiteral("end:root"), QStringLiteral("end:pushed")}));
+    }
+
+    // The student closes the main window while Back slides a screen out: the screens that play
+    // or capture go, whatever is sliding, and the one under them stays as it was for the
+    // window's return.
+    void closingDuringBackPopsOnlyScreensHoldingLiveMedia_data()
+    {
+        QTest::addColumn<QString>("stack"); // above the root, bottom up; * holds live media
+        QTest::addColumn<QString>("left");  // above the root, once the window is closed
+        QTest::newRow("Back from the live screen") << "notes video*" << "notes";
+        QTest::newRow("Back from a live screen over another") << "notes recorder* video*" << "notes";
+        QTest::newRow("Back to a live screen") << "notes video* page" << "notes";
+    }
+    void closingDuringBackPopsOnlyScreensHoldingLiveMedia()
+    {
+        QFETCH(QString, stack);
+        QFETCH(QString, left);
+        KTMainViewController::setRootFactory(
+            [] { return KTBaseViewController::create<MediaScreen>(QStringLiteral("root"), false); });
+        KTMainWindowController controller;
+        controller.showWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(controller.mainWindow()));
+        KTBaseNavigationController *nav = controller.mainViewController();
+        QList<std::pair<QString, QPointer<MediaScreen>>> screens;
+        for (QString name : stack.split(QLatin1Char(' '))) {
+            const bool live = name.endsWith(QLatin1Char('*'));
+            if (live)
+                name.chop(1);
+            screens.append({name, KTBaseViewController::create<MediaScreen>(name, live)});
+            nav->pushViewController(screens.last().second);
+        }
+        QTRY_VERIFY(!nav->isAnimating());
+
+        nav->popViewController();
+        QVERIFY(nav->isAnimating());
+        QVERIFY(controller.mainWindow()->close());
+        QTRY_VERIFY(!nav->isAnimating());
+        QStringList names;
+        for (KTBaseViewController *screen : nav->viewControllers())
+            names << static_cast<MediaScreen *>(screen)->name();
+        QCOMPARE(names, (QStringLiteral("root ") + left).split(QLatin1Char(' ')));
+        const QStringList stays = left.split(QLatin1Char(' '));
+        for (const auto &[name, screen] : std::as_const(screens)) {
+            if (stays.contains(name)) {
+                QVERIFY2(screen && screen->tearDowns == 0, qPrintable(name));
+            } else {
+                QTRY_VERIFY2(!screen, qPrintable(name));
+            }
+        }
     }
 
     void showWindowFadesInCentredEvenWhenVisible()

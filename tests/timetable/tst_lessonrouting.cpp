@@ -174,6 +174,10 @@ private slots:
     {
         QTRY_VERIFY(!router()->isProbePending());
         popToRoot();
+        if (!m_window->mainWindow()->isVisible()) {
+            m_window->showWindow();
+            QVERIFY(QTest::qWaitForWindowExposed(m_window->mainWindow()));
+        }
     }
 
     void lessonButton_data()
@@ -432,6 +436,35 @@ private slots:
         QCOMPARE(stack()->viewControllers().size(), 2);
         QCOMPARE(topName(), QStringLiteral("KTPersonalViewController"));
         QVERIFY(m_made.isEmpty());
+    }
+
+    // The student closed the main window while the probe ran: its answer opens no stream to
+    // play unseen, and the pressed card still learns that the probe has ended.
+    void aProbeAnsweredAfterTheWindowClosedOpensNothing_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("live") << 200;
+        QTest::newRow("not live") << 404;
+    }
+    void aProbeAnsweredAfterTheWindowClosedOpensNothing()
+    {
+        QFETCH(int, status);
+        hls().setResponseHook([status](const fake::HttpRequest &, fake::HttpResponse &resp) {
+            resp.status = status;
+            resp.held = true;
+        });
+        QSignalSpy probes(router(), &KTLessonRouter::probeFinished);
+        router()->lessonButton(lesson(QStringLiteral("in_class"), -600, false));
+        QVERIFY(router()->isProbePending());
+        QTRY_COMPARE(hls().heldCount(), 1);
+        QVERIFY(m_window->mainWindow()->close());
+        hls().releaseHeld();
+        QTRY_COMPARE(probes.size(), 1);
+        QCOMPARE(probes.first().at(1).toInt(), status);
+        QVERIFY(!router()->isProbePending());
+        QVERIFY(m_made.isEmpty());
+        QCOMPARE(stack()->viewControllers().size(), 1);
+        QVERIFY(!stack()->isAnimating());
     }
 
     void probeOfAnAddressThatIsNoWebAddress_data()
