@@ -104,7 +104,7 @@ KTHomeworkViewController::KTHomeworkViewController(std::shared_ptr<KTHomeworkMod
 
 KTHomeworkViewController::~KTHomeworkViewController()
 {
-    // Gone without the back button (its window was replaced): the views may be gone already.
+    // Gone without the back button (its window was replaced): the queue goes on alone.
     leaveQueue(false);
 }
 

@@ -22,8 +22,9 @@ class KTControllerView;
 // stack owns the screens on it (they are its QObject children); a popped screen is deleted
 // at the end of its slide. A presenting screen owns what it presents until the dismissal has
 // finished. A screen deleted deletes the screens it owns before its view, so that each of them
-// leaves its views as it does when it goes alone. A REST request made by a screen should pass the screen as its context object, so
-// that a reply arriving after the screen has been popped is dropped rather than touching it.
+// leaves its views as it does when it goes alone. A REST request made by a screen should pass
+// the screen as its context object, so that a reply arriving after the screen has been popped
+// is dropped rather than touching it.
 //
 // Appearance hooks follow the view: `viewWillAppear`/`viewDidAppear` when it becomes visible
 // (attached to a shown window, or its window shown), `viewDidDisappear` when it stops being
