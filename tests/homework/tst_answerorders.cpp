@@ -22,6 +22,8 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using namespace fake::seed;
 
 // Orders of presses on the homework screen against the demo school, which holds the requests
@@ -638,9 +640,13 @@ private slots:
                     QVERIFY2(!audio.isLocalFile() || QFile::exists(audio.toLocalFile()),
                              qPrintable(QStringLiteral("after \"%1\": %2").arg(step, audio.toLocalFile())));
         }
-        // Every answer has had its reply and nothing more is on its way.
-        QTRY_VERIFY(f.rest().allServed() && f.school->upload().allServed());
-        QTRY_VERIFY(hvtest::restIdle());
+        // Every answer has had its reply and nothing more is on its way: no request out and no
+        // job left in a queue (the next job starts from the event loop, when no request is out).
+        const auto queuesIdle = [] {
+            const auto queues = KTAnswerOutbox::sharedInstance().findChildren<KTAnswerQueue *>();
+            return std::none_of(queues.cbegin(), queues.cend(), [](const KTAnswerQueue *q) { return q->isBusy(); });
+        };
+        QTRY_VERIFY(f.rest().allServed() && f.school->upload().allServed() && hvtest::restIdle() && queuesIdle());
         QCOMPARE(m_log, received);
     }
 };
