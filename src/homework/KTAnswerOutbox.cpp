@@ -1,5 +1,7 @@
 #include "KTAnswerOutbox.h"
 
+#include "platform/KTNetworkGateway.h"
+#include "question/KTRecordingFiles.h"
 #include "shell/KTBaseWindowController.h"
 #include "shell/KTCurrentWindow.h"
 
@@ -8,8 +10,15 @@
 KTAnswerOutbox &KTAnswerOutbox::sharedInstance()
 {
     static QPointer<KTAnswerOutbox> instance;
-    if (!instance)
+    if (!instance) {
+        // The queues go at a set point of the application's teardown, first of all: before the
+        // network gateway (whose own routine, added earlier, runs after this one), the REST
+        // client and the register of recordings their jobs hold, whatever was made first.
+        KTNetworkGateway::sharedInstance();
+        KTRecordingFiles::sharedInstance();
         instance = new KTAnswerOutbox(QCoreApplication::instance());
+        qAddPostRoutine([] { delete instance.data(); });
+    }
     return *instance;
 }
 

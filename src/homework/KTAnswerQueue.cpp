@@ -16,7 +16,13 @@ KTAnswerQueue::KTAnswerQueue(qint64 workId, std::function<bool()> sessionLasts, 
         KTNotificationCenter::defaultCenter().post(HomeworkAnswerStoredNotification, {},
                                                    {{QStringLiteral("workId"), m_workId}});
     });
-    // Connected before any screen: a job has ended by the time a screen hears how.
+    // Connected before any screen. Fetched again, the answer is the school's: the job ends with
+    // the status the flow may still send, but shows nothing of its own any more.
+    connect(m_flow, &KTHomeworkSaveFlow::homeworkRefreshed, this, [this](qint64 serial) {
+        if (const qsizetype i = indexOf(serial); i >= 0 && m_jobs.at(i).sending)
+            m_jobs[i].stored = true;
+    });
+    // A job has ended by the time a screen hears how.
     connect(m_flow, &KTHomeworkSaveFlow::ended, this,
             [this](qint64 serial, const KTHomeworkSaveFlow::Outcome &outcome) {
                 jobEnded(serial, outcome.saved());
@@ -76,7 +82,7 @@ KTAnswerQueue::State KTAnswerQueue::state(qint64 serial) const
 std::optional<KTComposedAnswer> KTAnswerQueue::answerOf(qint64 serial) const
 {
     const qsizetype i = indexOf(serial);
-    return i < 0 ? std::nullopt : std::optional<KTComposedAnswer>(m_jobs.at(i).answer);
+    return i < 0 || m_jobs.at(i).stored ? std::nullopt : std::optional<KTComposedAnswer>(m_jobs.at(i).answer);
 }
 
 void KTAnswerQueue::takeAnswer(Job &job, const KTComposedAnswer &answer)

@@ -38,7 +38,8 @@ public:
     bool isBusy() const { return m_flow->isBusy() || !m_jobs.isEmpty(); }
 
     State state(qint64 serial) const;
-    // The answer on its way for question `serial`, if any.
+    // The answer on its way for question `serial`, if any: none once the homework fetched again
+    // holds it.
     std::optional<KTComposedAnswer> answerOf(qint64 serial) const;
 
     // Adds the answer of question `serial` (it goes next once the ones before it have gone), or
@@ -75,6 +76,7 @@ private:
         KTComposedAnswer answer;
         QStringList held; // local files it names
         bool sending = false;
+        bool stored = false; // sent, and the homework fetched since holds it
     };
     static QStringList localFiles(const KTComposedAnswer &answer);
     static void hold(const QStringList &paths);

@@ -306,12 +306,11 @@ void KTHomeworkViewController::homeworkRefreshed(qint64 serial, const std::share
 {
     m_model = homework;
     // Every button reads the same homework; none loses a state it had (see initializedSetting).
-    // An answer still on its way may now go over one the homework shows as saved; the one just
-    // saved shows as saved, though its save goes on with the work's status.
+    // An answer still on its way may now go over one the homework shows as saved.
     for (KTWorkSerialButton *button : std::as_const(m_arrSerailList)) {
         button->setHomeworkModel(homework);
         button->initializedSetting();
-        if (m_queue && button->serialNum() != serial && m_queue->state(button->serialNum()) != KTAnswerQueue::State::None)
+        if (m_queue && m_queue->state(button->serialNum()) != KTAnswerQueue::State::None)
             showAnswerOnItsWay(button);
         button->update();
     }

@@ -55,6 +55,7 @@ using namespace fake::seed;
 //                            answers it when released
 //   ended                    nothing of the homework is on its way any more
 //   homework awaiting        the homework answered in full, awaiting its check, instead
+//   homework started         the homework started, 2, 3 and 5 not answered yet, instead
 //   essay N                  question N becomes comprehensive (before opening)
 //   big N                    question N's saved answer holds a picture of 16.8 megapixels,
 //                            stored on the school (before opening)
@@ -62,6 +63,8 @@ using namespace fake::seed;
 //   sees saving N            N is shown, its page takes no change and Submit is off
 //   sees uploading / sees uncovered   the upload's indicator covers (does not cover) the window
 //   sees editable N          N is shown and its page takes changes
+//   sees read N              N is shown with its saved answer, offering Previous and Next, not
+//                            Submit (not being edited)
 //   sees saved N / sees open N   N has (has no) saved answer
 //   sees media N K           N's page shows K pictures, clips and files
 //   sees answer N ANSWER     N's page holds ANSWER: the numbers of the options chosen ("1,3"),
@@ -239,7 +242,10 @@ class TestAnswerOrders : public QObject {
         } else if (verb == QLatin1String("ended")) {
             QTRY_VERIFY(KTAnswerOutbox::sharedInstance().findChildren<KTAnswerQueue *>().isEmpty());
         } else if (verb == QLatin1String("homework")) {
-            w = words.value(1) == QLatin1String("awaiting") ? kWorkAwaitingCheck : kWorkNotStarted;
+            const QString which = words.value(1);
+            w = which == QLatin1String("awaiting") ? kWorkAwaitingCheck
+                : which == QLatin1String("started") ? kWorkNotCompleted
+                                                    : kWorkNotStarted;
         } else if (verb == QLatin1String("show")) {
             show(n);
         } else if (verb == QLatin1String("click")) {
@@ -394,6 +400,9 @@ class TestAnswerOrders : public QObject {
         if (what == QLatin1String("saving")) {
             QVERIFY2(!page()->isEnabled(), "the page takes changes");
             QVERIFY2(!m_screen->btnSubmit()->isVisible() || !m_screen->btnSubmit()->isEnabled(), "Submit is on");
+        } else if (what == QLatin1String("read")) {
+            QTRY_VERIFY(m_screen->btnNext()->isVisible() && !m_screen->btnSubmit()->isVisible());
+            QVERIFY(button(n)->bSubmited() && !button(n)->bEdit());
         } else if (what == QLatin1String("editable")) {
             QVERIFY2(page()->isEnabled(), "the page takes no change");
         } else if (what == QLatin1String("media")) {
@@ -430,6 +439,9 @@ private slots:
         m_host.popToRoot();
         QTRY_VERIFY(hvtest::restIdle());
         m_host.stop();
+        // No queue outlives its row, and none is left for the application's teardown: each has
+        // ended and gone before the next row's school, or the end of the program.
+        QTRY_VERIFY(KTAnswerOutbox::sharedInstance().findChildren<KTAnswerQueue *>().isEmpty());
     }
 
     void pressOrders_data()
@@ -597,6 +609,14 @@ private slots:
             << waitBehind1 + QStringList{"type 5 a long essay", "submit", "type 5 short", "release insert",
                                          "sees saved 5", "sees answer 5 a long essay", "toast -"}
             << sent1 + QStringList{"insert 5 'a long essay' files=0", "detail"};
+
+        // The last answer finishes the work: its status follows the answer's fetch, and the
+        // page shows the answer saved, not an edit of it, while the status goes and after.
+        QTest::newRow("the last answer, an essay, finishes the work")
+            << QStringList{"homework started", "open", "choose 2 1", "submit", "choose 3 1", "submit",
+                           "type 5 a long essay", "submit", "sees read 5", "toast -"}
+            << QStringList{"insert 2 [1]", "detail", "insert 3 [1]", "detail", "insert 5 'a long essay' files=0",
+                           "detail", "status 1"};
 
         // What the last round of mends built stays.
         QTest::newRow("Submit while another save runs")
