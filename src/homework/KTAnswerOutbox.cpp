@@ -1,9 +1,13 @@
 #include "KTAnswerOutbox.h"
 
+#include "platform/KTExitHold.h"
 #include "platform/KTNetworkGateway.h"
+#include "platform/KTNotificationCenter.h"
 #include "question/KTRecordingFiles.h"
 #include "shell/KTBaseWindowController.h"
+#include "shell/KTBundle.h"
 #include "shell/KTCurrentWindow.h"
+#include "shell/KTUserModel.h"
 
 #include <QCoreApplication>
 
@@ -22,6 +26,14 @@ KTAnswerOutbox &KTAnswerOutbox::sharedInstance()
     return *instance;
 }
 
+KTAnswerOutbox::KTAnswerOutbox(QObject *parent) : QObject(parent)
+{
+    KTExitHold::setDescriber(KTExitHold::Kind::Answers, this, [this] { return describeOnTheirWay(); });
+    KTNotificationCenter::defaultCenter().addObserver(this, ClientEndingNotification, [this](const KTNotification &n) {
+        clientEnding(n.userInfo.value(QStringLiteral("answersTold")).toBool());
+    });
+}
+
 KTAnswerQueue *KTAnswerOutbox::queueFor(qint64 workId)
 {
     if (KTAnswerQueue *queue = m_queues.value(workId); queue && queue->sessionLasts())
@@ -37,5 +49,78 @@ KTAnswerQueue *KTAnswerOutbox::queueFor(qint64 workId)
             m_queues.remove(queue->workId());
         queue->deleteLater();
     });
+    connect(queue, &KTAnswerQueue::jobEnded, this, [this, queue](qint64 serial, bool lost) {
+        if (!m_ending || !queue->sessionLasts())
+            return;
+        if (lost) {
+            lose(queue, {serial});
+        } else if (auto it = m_lost.find(queue->workId()); it != m_lost.end()) {
+            it->questions.removeAll(serial);
+            if (it->questions.isEmpty())
+                m_lost.erase(it);
+        }
+        noteLost();
+    });
+    if (m_ending)
+        queue->clientEnding();
     return queue;
+}
+
+QList<KTAnswerQueue *> KTAnswerOutbox::queues() const
+{
+    // Those of an earlier session too, which are no longer handed out.
+    return findChildren<KTAnswerQueue *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+QString KTAnswerOutbox::describeOnTheirWay() const
+{
+    QList<const KTAnswerQueue *> busy;
+    for (const KTAnswerQueue *queue : queues())
+        if (!queue->onTheirWay().isEmpty())
+            busy << queue;
+    if (busy.size() == 1)
+        return KTLocalizedString(QStringLiteral("QUIT_ANSWERS_QUESTIONS"))
+            .arg(KTAnswerQueue::questionNumbers(busy.first()->onTheirWay()));
+    QStringList parts;
+    for (const KTAnswerQueue *queue : std::as_const(busy))
+        parts << KTLocalizedString(QStringLiteral("QUIT_ANSWERS_QUESTIONS_OF"))
+                     .arg(KTAnswerQueue::questionNumbers(queue->onTheirWay()), queue->title());
+    return parts.join(QStringLiteral("; "));
+}
+
+void KTAnswerOutbox::clientEnding(bool told)
+{
+    // Answers the student chose to leave were told of as lost; those of no student are nobody's.
+    const qint64 user = KTUserModel::sharedInstance().id();
+    if (told || m_ending || user <= 0)
+        return;
+    m_ending = true;
+    m_endingUser = user;
+    m_notedBefore = KTUnsavedAnswersNote::read(user);
+    for (KTAnswerQueue *queue : queues()) {
+        queue->clientEnding();
+        // A queue of an earlier session told its student as the session ended.
+        if (queue->sessionLasts())
+            lose(queue, queue->onTheirWay() + queue->untold());
+    }
+    if (!m_lost.isEmpty())
+        noteLost();
+}
+
+void KTAnswerOutbox::lose(const KTAnswerQueue *queue, const QList<qint64> &serials)
+{
+    if (serials.isEmpty())
+        return;
+    KTUnsavedAnswersNote::Homework &lost = m_lost[queue->workId()];
+    lost.workId = queue->workId();
+    lost.title = queue->title();
+    for (qint64 serial : serials)
+        if (!lost.questions.contains(serial))
+            lost.questions << serial;
+    std::sort(lost.questions.begin(), lost.questions.end());
+}
+
+void KTAnswerOutbox::noteLost()
+{
+    KTUnsavedAnswersNote::write(m_endingUser, KTUnsavedAnswersNote::merged(m_notedBefore, m_lost.values()));
 }

@@ -25,7 +25,7 @@ KTAnswerQueue::KTAnswerQueue(qint64 workId, std::function<bool()> sessionLasts, 
     // A job has ended by the time a screen hears how.
     connect(m_flow, &KTHomeworkSaveFlow::ended, this,
             [this](qint64 serial, const KTHomeworkSaveFlow::Outcome &outcome) {
-                jobEnded(serial, outcome.saved());
+                endJob(serial, outcome);
                 if (!this->sessionLasts())
                     dropWaiting();
                 // Never from inside the end of the one before: a save may end before it returns.
@@ -35,8 +35,10 @@ KTAnswerQueue::KTAnswerQueue(qint64 workId, std::function<bool()> sessionLasts, 
 
 KTAnswerQueue::~KTAnswerQueue()
 {
-    for (const Job &job : std::as_const(m_jobs))
+    for (const Job &job : std::as_const(m_jobs)) {
         letGo(job.held);
+        job.exitHold(false);
+    }
 }
 
 QStringList KTAnswerQueue::localFiles(const KTComposedAnswer &answer)
@@ -109,6 +111,9 @@ bool KTAnswerQueue::submit(const KTComposedAnswer &answer, qint64 serial)
     Job job;
     job.serial = serial;
     takeAnswer(job, answer);
+    job.exitHold = KTExitHold::hold(KTExitHold::Kind::Answers, kQuitWaitMs);
+    if (answer.homework && !answer.homework->title().isEmpty())
+        m_title = answer.homework->title();
     m_jobs.append(job);
     emit stateChanged(serial);
     runNext();
@@ -148,12 +153,12 @@ void KTAnswerQueue::runNext()
     if (const qsizetype i = indexOf(serial); i >= 0)
         m_jobs[i].sending = false;
     const QList<qint64> dropped = dropWaiting();
-    if (attached() && sessionLasts())
+    if (attached() && sessionLasts() && !m_clientEnding)
         emit refused(dropped);
     endIfDone();
 }
 
-void KTAnswerQueue::jobEnded(qint64 serial, bool saved)
+void KTAnswerQueue::endJob(qint64 serial, const KTHomeworkSaveFlow::Outcome &outcome)
 {
     // Only the job under way ends; a missing status sent alone (serial 0) is no job.
     const qsizetype i = indexOf(serial);
@@ -161,8 +166,12 @@ void KTAnswerQueue::jobEnded(qint64 serial, bool saved)
         return;
     const Job job = m_jobs.takeAt(i);
     letGo(job.held);
-    if (!saved)
+    if (!outcome.saved())
         notSaved(serial);
+    // A kept answer got its reply: nothing of it could be sent again.
+    const bool lost = !outcome.saved() && !outcome.kept;
+    job.exitHold(!lost);
+    emit jobEnded(serial, lost);
     emit stateChanged(serial);
 }
 
@@ -176,20 +185,37 @@ QList<qint64> KTAnswerQueue::dropWaiting()
         }
         const Job job = m_jobs.takeAt(i);
         letGo(job.held);
+        job.exitHold(false);
         dropped << job.serial;
-        if (!attached() || !sessionLasts())
+        if (!attached() || !sessionLasts() || m_clientEnding)
             m_unsaved << job.serial;
     }
-    for (qint64 serial : std::as_const(dropped))
+    for (qint64 serial : std::as_const(dropped)) {
+        emit jobEnded(serial, true);
         emit stateChanged(serial);
+    }
     return dropped;
 }
 
 void KTAnswerQueue::notSaved(qint64 serial)
 {
     // A screen still showing the homework tells the student itself, unless its window is going.
-    if ((!attached() || !sessionLasts()) && !m_unsaved.contains(serial))
+    if ((!attached() || !sessionLasts() || m_clientEnding) && !m_unsaved.contains(serial))
         m_unsaved << serial;
+}
+
+QList<qint64> KTAnswerQueue::onTheirWay() const
+{
+    QList<qint64> serials;
+    for (const Job &job : m_jobs)
+        serials << job.serial;
+    std::sort(serials.begin(), serials.end());
+    return serials;
+}
+
+void KTAnswerQueue::clientEnding()
+{
+    m_clientEnding = true;
 }
 
 QString KTAnswerQueue::questionNumbers(const QList<qint64> &serials)
@@ -224,7 +250,8 @@ void KTAnswerQueue::endIfDone()
     if (m_ending || m_flow->isBusy() || !m_jobs.isEmpty() || attached())
         return;
     m_ending = true;
-    if (!m_unsaved.isEmpty()) {
+    // Once the client is ending its window is gone: what was not saved is noted instead.
+    if (!m_unsaved.isEmpty() && !m_clientEnding) {
         // Told over whatever window is current then (the timetable, or the entrance after a
         // sign-out), naming the questions, since no screen of the homework is left.
         const QString text = KTLocalizedString(m_left ? QStringLiteral("HOMEWORK_LEFT_NOT_SAVED")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KTHomeworkSaveFlow.h"
+#include "platform/KTExitHold.h"
 
 #include <QList>
 #include <QObject>
@@ -19,6 +20,10 @@
 // Screens of the homework attach to it and show what it says; it goes on without them. Once it
 // has nothing left to send and no screen is attached, it says once which answers were not saved
 // (a screen that was attached said so itself) and goes. Made and found by KTAnswerOutbox.
+//
+// Each job holds the client's exit until it has ended, within kQuitWaitMs. Once the client is
+// ending (its window gone) nobody is told anything more: what is not saved is kept for the
+// outbox to note for the student's next sign-in.
 class KTAnswerQueue : public QObject {
     Q_OBJECT
 public:
@@ -28,10 +33,17 @@ public:
         Sending, // its answer has been sent: nothing may change before the reply
     };
 
+    // How long a quit waits for an answer on its way: a save is at most four requests one after
+    // another (its files, the answer, the homework fetched again, the work's status), and each
+    // ends within the REST client's time-out once its server falls silent.
+    static constexpr int kQuitWaitMs = 4 * KTNetAPIClient::defaultTimeoutMs;
+
     KTAnswerQueue(qint64 workId, std::function<bool()> sessionLasts, QObject *parent = nullptr);
     ~KTAnswerQueue() override;
 
     qint64 workId() const { return m_workId; }
+    // The homework's title, as its answers carry it.
+    QString title() const { return m_title; }
     KTHomeworkSaveFlow *flow() const { return m_flow; }
     bool sessionLasts() const { return m_flow->sessionLasts(); }
     // A job runs, waits, or the flow sends a status.
@@ -54,6 +66,13 @@ public:
     // way (their saves send it).
     bool sendMissingStatus(const std::shared_ptr<KTHomeworkModel> &homework);
 
+    // The questions whose answers are on their way, in order of their numbers.
+    QList<qint64> onTheirWay() const;
+    // The questions whose answers were not saved and that nobody has been told of yet.
+    QList<qint64> untold() const { return m_unsaved; }
+    // The client is ending: nothing more is told, what is not saved is only kept.
+    void clientEnding();
+
     // The question numbers of `serials` as the messages name them.
     static QString questionNumbers(const QList<qint64> &serials);
 
@@ -67,6 +86,9 @@ signals:
     void stateChanged(qint64 serial);
     // These answers could not be sent at all, and nothing waits any more (told by the screen).
     void refused(const QList<qint64> &serials);
+    // The job of `serial` has ended: `lost` when its answer was not saved and it could be sent
+    // again (a failure, or dropped), not when the school kept an answer stored before.
+    void jobEnded(qint64 serial, bool lost);
     // Nothing is on its way and no screen shows the homework: the queue goes.
     void ended();
 
@@ -77,6 +99,7 @@ private:
         QStringList held; // local files it names
         bool sending = false;
         bool stored = false; // sent, and the homework fetched since holds it
+        KTExitHold::Release exitHold;
     };
     static QStringList localFiles(const KTComposedAnswer &answer);
     static void hold(const QStringList &paths);
@@ -85,8 +108,8 @@ private:
     void takeAnswer(Job &job, const KTComposedAnswer &answer);
     // Starts the first job unless one is under way.
     void runNext();
-    // The job of `serial` under way has ended; `saved` tells whether its answer was stored.
-    void jobEnded(qint64 serial, bool saved);
+    // The job of `serial` under way has ended as `outcome` tells.
+    void endJob(qint64 serial, const KTHomeworkSaveFlow::Outcome &outcome);
     // Nothing more can be sent (signed out): what waited is not saved. The serials dropped.
     QList<qint64> dropWaiting();
     // Not saved: told at the end unless a screen shows the homework and can tell it now.
@@ -95,6 +118,8 @@ private:
     bool attached() const;
 
     qint64 m_workId = 0;
+    QString m_title;
+    bool m_clientEnding = false;
     KTHomeworkSaveFlow *m_flow = nullptr;
     QList<Job> m_jobs;
     QList<QPointer<QObject>> m_screens;

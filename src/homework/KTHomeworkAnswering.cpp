@@ -328,10 +328,10 @@ void KTHomeworkViewController::saveFailed(qint64 serial, KTHomeworkSaveFlow::Ste
     case KTHomeworkSaveFlow::Step::Upload:
     case KTHomeworkSaveFlow::Step::Save:
         // It may be an answer that waited behind the one shown: the message names its question.
-        if (error.code == KTError::NotConnectedToInternet)
-            KTToast::show(KTLocalizedString(QStringLiteral("NETWORK_ABNORMAL")));
-        else
-            KTToast::show(KTLocalizedString(QStringLiteral("HOMEWORK_SAVE_FAILED")).arg(serial));
+        KTToast::show(KTLocalizedString(error.code == KTError::NotConnectedToInternet
+                                            ? QStringLiteral("HOMEWORK_SAVE_FAILED_OFFLINE")
+                                            : QStringLiteral("HOMEWORK_SAVE_FAILED"))
+                          .arg(serial));
         return;
     case KTHomeworkSaveFlow::Step::Refresh:
         KTToast::show(KTLocalizedString(QStringLiteral("HOMEWORK_REFRESH_FAILED")));

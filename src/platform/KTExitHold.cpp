@@ -1,16 +1,87 @@
 #include "KTExitHold.h"
 
+#include "KTDispatch.h"
+
 #include <QCoreApplication>
+#include <QHash>
 #include <QPointer>
-#include <QTimer>
 #include <atomic>
-#include <memory>
+
+namespace KTExitHold {
+
+struct Release::State {
+    quint64 id = 0;
+    std::atomic_bool released{false};
+    ~State();
+    void release(bool delivered);
+};
 
 namespace {
 
+// One quit waiting.
+class Waiter : public QObject {
+public:
+    Waiter(QObject *context, const QList<Kind> &kinds, std::function<void(const WaitEnd &)> done, bool endAtFailure)
+        : QObject(context), kinds(kinds), done(std::move(done)), endAtFailure(endAtFailure)
+    {
+    }
+
+    QList<Kind> kinds;
+    std::function<void(const WaitEnd &)> done;
+    bool endAtFailure;
+    QList<quint64> pending;
+    WaitEnd end;
+    bool finishing = false;
+
+    void watch(quint64 id, int boundMs)
+    {
+        pending << id;
+        KTDispatch::afterOnClock(boundMs, this, [this, id] {
+            if (pending.removeAll(id) == 0)
+                return;
+            end.timedOut = true;
+            finishIfDone();
+        });
+    }
+
+    void released(quint64 id, bool delivered)
+    {
+        if (pending.removeAll(id) == 0)
+            return;
+        if (!delivered) {
+            end.failed = true;
+            if (endAtFailure) {
+                finish();
+                return;
+            }
+        }
+        finishIfDone();
+    }
+
+    void finishIfDone()
+    {
+        if (pending.isEmpty())
+            finish();
+    }
+
+    // From the event loop: the release that ends a wait may come from deep inside its holder.
+    void finish()
+    {
+        if (finishing)
+            return;
+        finishing = true;
+        KTDispatch::async(this, [this] {
+            const std::function<void(const WaitEnd &)> run = std::move(done);
+            const WaitEnd ended = end;
+            deleteLater();
+            if (run)
+                run(ended);
+        });
+    }
+};
+
 // Lives on the GUI thread: releases from other threads are handed to it.
 class Holds : public QObject {
-    Q_OBJECT
 public:
     static Holds &instance()
     {
@@ -23,65 +94,115 @@ public:
         return *holds;
     }
 
-    int count = 0;
+    struct Held {
+        Kind kind;
+        int boundMs;
+    };
+    QHash<quint64, Held> held;
+    quint64 nextId = 1;
+    QList<QPointer<Waiter>> waiters;
+    struct Describer {
+        QPointer<QObject> context;
+        std::function<QString()> describe;
+    };
+    QHash<int, Describer> describers;
 
-    void release()
+    QList<Waiter *> liveWaiters()
     {
-        if (--count == 0)
-            emit released();
+        waiters.removeAll(nullptr);
+        QList<Waiter *> live;
+        for (const QPointer<Waiter> &w : std::as_const(waiters))
+            if (!w->finishing)
+                live << w.data();
+        return live;
     }
 
-signals:
-    void released();
+    quint64 take(Kind kind, int boundMs)
+    {
+        const quint64 id = nextId++;
+        held.insert(id, {kind, boundMs});
+        for (Waiter *w : liveWaiters())
+            if (w->kinds.contains(kind))
+                w->watch(id, boundMs);
+        return id;
+    }
+
+    void release(quint64 id, bool delivered)
+    {
+        if (!held.remove(id))
+            return;
+        for (Waiter *w : liveWaiters())
+            w->released(id, delivered);
+    }
 };
 
 } // namespace
 
-namespace KTExitHold {
-
-std::function<void()> hold()
+Release::State::~State()
 {
-    Holds &holds = Holds::instance();
-    ++holds.count;
-    auto once = std::make_shared<std::atomic_bool>(false);
-    return [once] {
-        if (once->exchange(true))
-            return;
-        QMetaObject::invokeMethod(&Holds::instance(), [] { Holds::instance().release(); });
-    };
+    // The holder went without a word: what it held for did not get out.
+    release(false);
 }
 
-int count()
+void Release::State::release(bool delivered)
 {
-    return Holds::instance().count;
-}
-
-void whenReleased(QObject *context, int timeoutMs, std::function<void()> done)
-{
-    if (!done)
+    if (released.exchange(true))
         return;
-    if (count() == 0) {
-        done();
+    const quint64 releasedId = id;
+    QMetaObject::invokeMethod(&Holds::instance(), [releasedId, delivered] { Holds::instance().release(releasedId, delivered); });
+}
+
+void Release::operator()(bool delivered) const
+{
+    if (m_state)
+        m_state->release(delivered);
+}
+
+Release hold(Kind kind, int boundMs)
+{
+    Release release;
+    release.m_state = std::make_shared<Release::State>();
+    release.m_state->id = Holds::instance().take(kind, boundMs);
+    return release;
+}
+
+int count(Kind kind)
+{
+    int n = 0;
+    for (const Holds::Held &h : std::as_const(Holds::instance().held))
+        n += h.kind == kind ? 1 : 0;
+    return n;
+}
+
+void whenReleased(QObject *context, const QList<Kind> &kinds, std::function<void(const WaitEnd &)> done,
+                  bool endAtFailure)
+{
+    if (!done || !context)
+        return;
+    Holds &holds = Holds::instance();
+    QList<quint64> ids;
+    for (auto it = holds.held.cbegin(); it != holds.held.cend(); ++it)
+        if (kinds.contains(it->kind))
+            ids << it.key();
+    if (ids.isEmpty()) {
+        done(WaitEnd{});
         return;
     }
-    // Whichever comes first runs `done`; the other finds it gone.
-    auto pending = std::make_shared<std::function<void()>>(std::move(done));
-    auto *timer = new QTimer(context);
-    timer->setSingleShot(true);
-    auto finish = [pending, timer = QPointer<QTimer>(timer)] {
-        if (timer)
-            timer->deleteLater();
-        if (!*pending)
-            return;
-        const std::function<void()> run = std::move(*pending);
-        *pending = nullptr;
-        run();
-    };
-    QObject::connect(timer, &QTimer::timeout, context, finish);
-    QObject::connect(&Holds::instance(), &Holds::released, timer, finish);
-    timer->start(timeoutMs);
+    auto *waiter = new Waiter(context, kinds, std::move(done), endAtFailure);
+    holds.waiters << waiter;
+    for (quint64 id : std::as_const(ids))
+        waiter->watch(id, holds.held.value(id).boundMs);
+}
+
+void setDescriber(Kind kind, QObject *context, std::function<QString()> describe)
+{
+    Holds::instance().describers.insert(int(kind), {context, std::move(describe)});
+}
+
+QString describe(Kind kind)
+{
+    const Holds::Describer d = Holds::instance().describers.value(int(kind));
+    return d.context && d.describe ? d.describe() : QString();
 }
 
 } // namespace KTExitHold
-
-#include "KTExitHold.moc"

@@ -45,3 +45,7 @@ private:
 inline const QString HttpUnauthorizedNotification = QStringLiteral("HttpUnauthorizedNotification");
 // An answer of a homework was stored by the school; userInfo "workId" names the homework.
 inline const QString HomeworkAnswerStoredNotification = QStringLiteral("HomeworkAnswerStoredNotification");
+// The client is ending: its window has gone and it waits only for what still has to reach a
+// server. userInfo "answersTold" (bool): the student chose to leave the answers on their way,
+// knowing they are lost; otherwise what of them is not saved in the end is noted.
+inline const QString ClientEndingNotification = QStringLiteral("ClientEndingNotification");

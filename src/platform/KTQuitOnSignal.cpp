@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
+#include <utility>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 namespace {
 
 int g_wake[2] = {-1, -1};
+bool g_requested = false;
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // Only what is safe in a signal handler: one byte to the event loop.
@@ -32,6 +34,7 @@ void install(QObject *context)
     QObject::connect(notifier, &QSocketNotifier::activated, context, [] {
         char bytes[16];
         [[maybe_unused]] const auto read = ::read(g_wake[0], bytes, sizeof bytes);
+        g_requested = true;
         QCoreApplication::quit();
     });
     struct sigaction action = {};
@@ -42,6 +45,11 @@ void install(QObject *context)
     action.sa_flags = SA_RESTART | SA_RESETHAND;
     for (const int signal : kSignals)
         sigaction(signal, &action, nullptr);
+}
+
+bool takeRequest()
+{
+    return std::exchange(g_requested, false);
 }
 
 } // namespace KTQuitOnSignal

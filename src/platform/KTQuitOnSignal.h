@@ -10,4 +10,8 @@ namespace KTQuitOnSignal {
 // Once per process; the watch lives as long as `context`.
 void install(QObject *context);
 
+// Whether the quit being handled now came from a signal; the first quit to ask takes the
+// answer. A quit the system asks for asks the student nothing.
+bool takeRequest();
+
 } // namespace KTQuitOnSignal

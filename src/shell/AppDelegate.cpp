@@ -11,16 +11,13 @@
 #include "KTUserModel.h"
 #include "XYLinkUtil.h"
 #include "platform/KTCredentialStore.h"
-#include "platform/KTExitHold.h"
 #include "platform/KTNotificationCenter.h"
 #include "platform/KTPreferences.h"
 #include "platform/KTReachability.h"
 #include "platform/KTSettings.h"
-#include "platform/KTTerminate.h"
 #include "update/KTUpdateCheck.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QPointer>
 #include <utility>
 
@@ -329,47 +326,6 @@ void AppDelegate::unauthorized()
     KTPreferences::sharedInstance().remove(kUserIdKey);
     KTCredentialStore::sharedInstance().removeToken();
     fadeToEntrance();
-}
-
-bool AppDelegate::applicationShouldTerminate()
-{
-    if (m_terminateWaiting)
-        return false;
-    KTBaseWindowController *controller = m_currentWindowController.get();
-    if (controller)
-        controller->tearDownScreens();
-    if (KTExitHold::count() == 0)
-        return true;
-    m_terminateWaiting = true;
-    if (controller)
-        controller->hideWindow();
-    KTExitHold::whenReleased(this, kTerminateWaitMs, [this] {
-        m_terminateWaiting = false;
-        m_terminateApproved = true;
-        KTTerminate::terminate();
-    });
-    return false;
-}
-
-void AppDelegate::applicationWillTerminate()
-{
-    if (KTBaseWindowController *controller = m_currentWindowController.get())
-        controller->tearDownScreens();
-}
-
-bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::Quit || watched != QCoreApplication::instance())
-        return QObject::eventFilter(watched, event);
-    if (m_terminateApproved) {
-        m_terminateApproved = false;
-        return false;
-    }
-    if (applicationShouldTerminate())
-        return false;
-    // Not yet: the quit comes again once the screens' work has got out.
-    event->ignore();
-    return true;
 }
 
 bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)

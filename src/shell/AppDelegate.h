@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+class KTAlertViewController;
+class QWidget;
 class KTBaseWindowController;
 struct KTUpdateCheckResult;
 
@@ -47,13 +49,24 @@ public:
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
     // Closing the last window does not quit the client.
     bool applicationShouldTerminateAfterLastWindowClosed() const { return false; }
-    // The client is asked to quit (Quit in the application menu, Ctrl+Q, the desktop): every
-    // screen of the current window ends what it started. True when the client may end now;
-    // false while what the screens started still has to reach its server (a hang-up, a
-    // report): the window goes at once and the client quits by itself once that has got out,
-    // or after kTerminateWaitMs.
-    bool applicationShouldTerminate();
-    static constexpr int kTerminateWaitMs = 3000;
+    // Who asked the client to quit.
+    enum class QuitAsker {
+        Student, // Quit in the application menu, Ctrl+Q, an update handed over
+        System,  // the desktop session or the system, by a signal
+    };
+    // The client is asked to quit. True when it may end now. With answers on their way, a
+    // quit the student asked for first asks, naming them: Wait keeps the window up with a
+    // sign and quits once the last has ended (a save that fails cancels the quit, the
+    // homework telling which), Quit now goes on as if none were left. Otherwise every screen
+    // of the current window ends what it started and, while that or the answers still have to
+    // reach their servers, the window goes at once and the client quits by itself once they
+    // have, or once each has had its bound. Answers still not saved then are noted for the
+    // student's next sign-in, unless the student chose to leave them.
+    bool applicationShouldTerminate(QuitAsker by = QuitAsker::Student);
+    // The question asked before a quit that would leave answers behind, while it shows.
+    KTAlertViewController *quitQuestion() const;
+    // The sign shown while a quit waits for answers with the window up; null otherwise.
+    QWidget *quitWaitSign() const;
     // The event loop is ending: whatever a screen still holds ends now.
     void applicationWillTerminate();
 
@@ -110,7 +123,23 @@ private:
     qint64 m_lateRestoreUserId = 0;
     QPointer<KTBaseWindowController> m_lateRestoreEntrance;
     bool m_signInBegun = false;
+    // Quitting (AppDelegateQuit.cpp).
+    void askAboutAnswers();
+    void waitForAnswers();
+    void quitLeavingAnswers();
+    void stopWaitingForAnswers();
+    // The quit goes through, unless what the screens started still has to get out first.
+    void terminateWhenAllowed();
+
     // A quit waits for the screens' work to get out; then the next quit goes through.
     bool m_terminateWaiting = false;
     bool m_terminateApproved = false;
+    QPointer<KTAlertViewController> m_quitQuestion;
+    // Lives while a quit waits for answers with the window up.
+    QPointer<QObject> m_answersWait;
+    QPointer<QWidget> m_quitWaitSign;
+    // The answers no longer hold a quit: the student chose to leave them (told), or a wait for
+    // them has had its bound.
+    bool m_answersSettled = false;
+    bool m_answersTold = false;
 };

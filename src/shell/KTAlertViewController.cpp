@@ -11,9 +11,11 @@
 #include "shell/views/KTLabel.h"
 #include "shell/views/KTViewStyle.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -23,6 +25,7 @@ const QColor kCardColor(254, 251, 238);
 const QColor kCardBorder(252, 225, 111);
 constexpr int kBorderWidth = 6;
 constexpr int kCornerRadius = 18;
+constexpr int kSmallestMessagePx = 9;
 
 class KTAlertCard : public QWidget {
 public:
@@ -172,12 +175,30 @@ void KTAlertViewController::viewWillLayout()
     if (cardHeight <= 0)
         return;
     titleTextField()->setFont(systemFont(cardHeight * 0.086, true));
-    subTitleTextField()->setFont(systemFont(cardHeight * 0.076, false));
-    KTButtonCustom::setTitle(confirmButton(), KTLocalizedString(QStringLiteral("OK")),
+    // A message longer than its box has room for at that size (a long homework title, a
+    // wordier language) is set smaller until it fits rather than cut off.
+    QFont message = systemFont(cardHeight * 0.076, false);
+    const QRect box(0, 0, int(m_containerView->width() * 0.68), INT_MAX);
+    const int roomHeight = int(cardHeight * 0.4);
+    while (message.pixelSize() > kSmallestMessagePx
+           && QFontMetrics(message).boundingRect(box, Qt::TextWordWrap, subTitleTextField()->text()).height() > roomHeight)
+        message.setPixelSize(message.pixelSize() - 1);
+    if (subTitleTextField()->font() != message) {
+        subTitleTextField()->setFont(message);
+        // Its height follows the new size in this same pass.
+        KTPlacement::apply(m_containerView);
+    }
+    KTButtonCustom::setTitle(confirmButton(), KTLocalizedString(m_confirmKey),
                              systemFont(confirmButton()->height() * 0.4, true), Qt::white);
     if (m_type == 1)
-        KTButtonCustom::setTitle(cancelButton(), KTLocalizedString(QStringLiteral("CANCEL")),
+        KTButtonCustom::setTitle(cancelButton(), KTLocalizedString(m_cancelKey),
                                  systemFont(cancelButton()->height() * 0.4, true), Qt::white);
+}
+
+void KTAlertViewController::setButtonTitleKeys(const QString &confirmKey, const QString &cancelKey)
+{
+    m_confirmKey = confirmKey;
+    m_cancelKey = cancelKey;
 }
 
 void KTAlertViewController::show()
@@ -188,6 +209,11 @@ void KTAlertViewController::show()
         return;
     }
     presenter->presentViewController(this, this);
+    if (m_confirmsOnReturn) {
+        // Keys go to the alert, not to a field beneath it.
+        confirmButton()->setAutoDefault(true);
+        confirmButton()->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void KTAlertViewController::animatePresentationOfViewController(KTBaseViewController *presented,

@@ -31,6 +31,11 @@ public:
     std::shared_ptr<KTAlertViewControllerDelegate> delegate() const { return m_delegate; }
     void setDelegate(std::shared_ptr<KTAlertViewControllerDelegate> delegate) { m_delegate = std::move(delegate); }
 
+    // The keys of the buttons' texts, "OK" and "CANCEL" unless set before show().
+    void setButtonTitleKeys(const QString &confirmKey, const QString &cancelKey);
+    // Return presses OK: the button takes the keyboard focus when the alert is shown.
+    void setConfirmsOnReturn(bool confirms) { m_confirmsOnReturn = confirms; }
+
     // Presents the alert over the current window; without one the alert deletes itself.
     void show();
 
@@ -57,6 +62,9 @@ private:
     bool requestDismissal();
 
     unsigned m_type = 0;
+    QString m_confirmKey = QStringLiteral("OK");
+    QString m_cancelKey = QStringLiteral("CANCEL");
+    bool m_confirmsOnReturn = false;
     std::shared_ptr<KTAlertViewControllerDelegate> m_delegate;
     QPointer<QWidget> m_containerView;
     QPointer<QLabel> m_titleTextField;

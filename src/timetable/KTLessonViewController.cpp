@@ -24,6 +24,7 @@
 #include "timetable/KTLessonSectionView.h"
 #include "timetable/KTRefreshButton.h"
 #include "timetable/KTTimetableViews.h"
+#include "timetable/KTUnsavedAnswersNote.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -607,6 +608,8 @@ void KTLessonViewController::viewDidAppear()
     opition->setImage(QIcon());
     opition->setImage(KTImage::named(QStringLiteral("image_home_opition")));
     m_cardClock->setShown(true, view()->window());
+    // Answers a quit of an earlier run left unsaved, told once the student is signed in.
+    KTUnsavedAnswersNote::tellSignedInStudent();
 }
 
 void KTLessonViewController::viewDidDisappear()

@@ -352,7 +352,7 @@ private slots:
     {
         m_school->rest().routeFirst("PUT", kUserPath, [](const HttpRequest &) {
             HttpResponse r = Envelope::ok();
-            r.delayMs = 600;
+            r.held = true; // let go once the screen is gone
             return r;
         });
         startEdit();
@@ -364,6 +364,8 @@ private slots:
         QVERIFY(!m_screen->userNameTextField()->isEditing());
         m_screen->backButton()->click();
         QTRY_VERIFY(m_screen.isNull());
+        QTRY_COMPARE(m_school->rest().heldCount(), 1);
+        m_school->rest().releaseHeld();
         QTRY_COMPARE(KTUserModel::sharedInstance().nickname(), QStringLiteral("Hai"));
         QTRY_VERIFY(XYLinkSDKScript::recordedOperations().contains(QStringLiteral("logout")));
         QCOMPARE(nicknameRequests().size(), 1);

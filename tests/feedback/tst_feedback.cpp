@@ -118,7 +118,12 @@ private slots:
         m_host.takeToasts();
     }
 
-    void cleanup() { m_host.popToRoot(); }
+    void cleanup()
+    {
+        m_fixture.rest().releaseHeld();
+        upload().releaseHeld();
+        m_host.popToRoot();
+    }
 
     void sends_data()
     {
@@ -302,13 +307,14 @@ private slots:
     // What goes out is what the student had at Submit.
     void textEditedWhileSending()
     {
-        upload().setResponseHook([](const HttpRequest &, HttpResponse &resp) { resp.delayMs = 300; });
+        upload().holdRequestsTo(kUploadPath);
         KTFbOpitionViewController *screen = open();
         type(screen, QStringLiteral("as submitted"));
         pick(screen, {picture(QStringLiteral("edit.png"))});
         QTest::mouseClick(screen->btnSubmit(), Qt::LeftButton);
-        QTRY_COMPARE(upload().requests().size(), 1);
+        QTRY_COMPARE(upload().heldCount(kUploadPath), 1);
         type(screen, QStringLiteral(" and more"));
+        upload().releaseHeld(kUploadPath);
         QTRY_COMPARE_WITH_TIMEOUT(feedbacks().feedbacks().size(), 1, 15000);
         QCOMPARE(feedbacks().feedbacks().first().body.value("content").toString(), QStringLiteral("as submitted"));
     }
@@ -316,10 +322,7 @@ private slots:
     // A reply after the student left still sends the feedback and tells so, and pops nothing.
     void replyAfterLeaving()
     {
-        m_fixture.rest().setResponseHook([](const HttpRequest &request, HttpResponse &resp) {
-            if (request.path == kFeedbackPath)
-                resp.delayMs = 400;
-        });
+        m_fixture.rest().holdRequestsTo(kFeedbackPath);
         QPointer<KTFbOpitionViewController> screen = open();
         type(screen, QStringLiteral("late"));
         QTest::mouseClick(screen->btnSubmit(), Qt::LeftButton);
@@ -328,6 +331,8 @@ private slots:
         // Another screen is on top by the time the reply comes.
         auto *other = KTBaseViewController::create<KTBaseViewController>();
         m_host.push(other);
+        QTRY_COMPARE(m_fixture.rest().heldCount(kFeedbackPath), 1);
+        m_fixture.rest().releaseHeld(kFeedbackPath);
         QTRY_COMPARE_WITH_TIMEOUT(feedbacks().feedbacks().size(), 1, 15000);
         QTRY_VERIFY(hvtest::restIdle());
         QTRY_COMPARE(m_host.toasts(), QStringList{localized("SUBMIT_SUCCESS")});
@@ -339,7 +344,7 @@ private slots:
     // once the student comes back to it.
     void replyWhileViewerOnTop()
     {
-        upload().setResponseHook([](const HttpRequest &, HttpResponse &resp) { resp.delayMs = 600; });
+        upload().holdRequestsTo(kUploadPath);
         QPointer<KTFbOpitionViewController> screen = open();
         const QString path = picture(QStringLiteral("view.png"));
         pick(screen, {path});
@@ -347,6 +352,8 @@ private slots:
         KTPreviewImageViewController *viewer = openViewer(screen);
         QVERIFY(viewer);
         QCOMPARE(viewer->url(), QUrl::fromLocalFile(path));
+        QTRY_COMPARE(upload().heldCount(kUploadPath), 1);
+        upload().releaseHeld(kUploadPath);
 
         QTRY_COMPARE_WITH_TIMEOUT(feedbacks().feedbacks().size(), 1, 15000);
         QTRY_VERIFY(hvtest::restIdle());

@@ -6,6 +6,7 @@
 #include "homework/KTWorkRankViewController.h"
 #include "homework/KTWorkSerialButton.h"
 #include "platform/KTNotificationCenter.h"
+#include "platform/KTReachability.h"
 #include "question/KTQAnswerContainerView.h"
 #include "question/KTQAnswerTextFileld.h"
 #include "question/KTQAttachedView.h"
@@ -72,9 +73,6 @@ class TestHomeworkScreen : public QObject {
 
     static QString oid(qint64 workId, int n, int k) { return QString::number(workId * 100 + n * 10 + k); }
 
-    // Held back past the slide that takes the screen away, after which the stack deletes it.
-    static constexpr int kPastTheSlideMs = 2 * KTBaseNavigationController::kSlideDuration;
-
     // Question 1's answer on its way (held back by the school), question 4's waiting its turn,
     // and the student leaves: composed as they stand, both still reach the school, in order.
     KTHomeworkViewController *submitTwoAndLeave(qint64 w, QPointer<KTHomeworkSaveFlow> *flow)
@@ -102,6 +100,8 @@ private slots:
         f.rest().clearRequests();
         f.rest().setResponseHook({});
     }
+    // A test that stopped half-way leaves nothing held for the next one.
+    void cleanup() { f.rest().releaseHeld(); }
 
     void opensOnTheFirstUnansweredQuestion()
     {
@@ -248,20 +248,38 @@ private slots:
         QVERIFY(screen->btnSubmit()->isVisible());
     }
 
+    // The message names the question whatever made the save fail, being offline too.
+    void aFailedSaveSaysSoAndKeepsTheAnswer_data()
+    {
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("refused by the service") << false << "HOMEWORK_SAVE_FAILED";
+        QTest::newRow("the computer went offline") << true << "HOMEWORK_SAVE_FAILED_OFFLINE";
+    }
     void aFailedSaveSaysSoAndKeepsTheAnswer()
     {
+        QFETCH(bool, offline);
+        QFETCH(QString, told);
+        auto online = qScopeGuard([] { KTReachability::sharedInstance().setOverride(true); });
         KTHomeworkViewController *screen = openAndWait(kWorkNotStarted);
         KTWorkSerialButton *fill = screen->arrSerailList().at(3);
         screen->loadSerialQuestionView(fill);
         fill->setOpitionText(QStringLiteral("12"));
         KTNotificationCenter::defaultCenter().post(QStringLiteral("knotification_answertxtchanged"));
         QVERIFY(screen->btnSubmit()->isEnabled());
-        f.rest().setResponseHook([](const fake::HttpRequest &req, fake::HttpResponse &resp) {
-            if (req.path == kAnswerInsertPath)
+        f.rest().setResponseHook([offline](const fake::HttpRequest &req, fake::HttpResponse &resp) {
+            if (req.path != kAnswerInsertPath)
+                return;
+            if (offline)
+                resp.hangUp = true;
+            else
                 SchoolFixture::refuse(resp, QStringLiteral("服务繁忙"));
         });
         QTest::mouseClick(screen->btnSubmit(), Qt::LeftButton);
-        QTRY_COMPARE(m_host.toasts(), QStringList{KTLocalizedString(QStringLiteral("HOMEWORK_SAVE_FAILED")).arg(4)});
+        // Online when Submit was pressed; the connection goes before the reply comes.
+        if (offline)
+            KTReachability::sharedInstance().setOverride(false);
+        QTRY_COMPARE(m_host.toasts(), QStringList{KTLocalizedString(told).arg(4)});
         QTRY_VERIFY(!screen->saveFlow()->isBusy());
         QCOMPARE(fill->opitionText(), QStringLiteral("12"));
         QVERIFY(!fill->bSubmited());
@@ -409,10 +427,7 @@ private slots:
     {
         const qint64 w = kWorkAwaitingCheck;
         f.seeded(w).record.insert(QStringLiteral("finishStatus"), 0);
-        f.rest().setResponseHook([](const fake::HttpRequest &req, fake::HttpResponse &resp) {
-            if (req.path == kWorkStatusPath)
-                resp.delayMs = 500;
-        });
+        f.rest().holdRequestsTo(kWorkStatusPath);
         int statusesServedBeforeUpdate = -1;
         QObject context;
         connect(&f.rest(), &fake::HttpServer::requestReceived, &context, [&](const fake::HttpRequest &req) {
@@ -420,6 +435,7 @@ private slots:
                 statusesServedBeforeUpdate = f.rest().servedCountTo(kWorkStatusPath);
         });
         KTHomeworkViewController *screen = openAndWait(w);
+        QTRY_COMPARE(f.rest().heldCount(kWorkStatusPath), 1);
         KTWorkSerialButton *essay = screen->arrSerailList().at(4);
         screen->loadSerialQuestionView(essay);
         screen->questionView()->editComprehensiveAnswer();
@@ -430,6 +446,7 @@ private slots:
         QVERIFY(screen->saveFlow()->isBusy());
         QTest::mouseClick(screen->btnSubmit(), Qt::LeftButton);
         QVERIFY(!screen->btnSubmit()->isEnabled());
+        f.rest().releaseHeld(kWorkStatusPath);
         QTRY_COMPARE(f.sent(kAnswerUpdatePath).size(), 1);
         QTRY_VERIFY(!screen->saveFlow()->isBusy());
         QCOMPARE(statusesServedBeforeUpdate, 1);
@@ -613,13 +630,12 @@ private slots:
         const qint64 w = kWorkNotStarted;
         if (firstAnswerMakesTheWork)
             f.clearWork(w);
-        f.rest().setResponseHook([](const fake::HttpRequest &req, fake::HttpResponse &resp) {
-            if (req.path == kAnswerInsertPath)
-                resp.delayMs = kPastTheSlideMs;
-        });
+        f.rest().holdRequestsTo(kAnswerInsertPath);
         QPointer<KTHomeworkSaveFlow> flow;
         QPointer<KTHomeworkViewController> screen = submitTwoAndLeave(w, &flow);
         QTRY_VERIFY(!screen);
+        QTRY_COMPARE(f.rest().heldCount(kAnswerInsertPath), 1);
+        f.rest().releaseHeld(kAnswerInsertPath);
         QTRY_VERIFY(!flow);
         QCOMPARE(m_host.depth(), 1);
         const auto inserts = f.sent(kAnswerInsertPath);
@@ -646,10 +662,7 @@ private slots:
     void leavingKeepsTheRecordingOfTheWaitingAnswer()
     {
         const qint64 w = kWorkNotStarted;
-        f.rest().setResponseHook([](const fake::HttpRequest &req, fake::HttpResponse &resp) {
-            if (req.path == kAnswerInsertPath)
-                resp.delayMs = kPastTheSlideMs;
-        });
+        f.rest().holdRequestsTo(kAnswerInsertPath);
         QVERIFY(QDir().mkpath(KTRecordViewController::recordingsFolder()));
         const QString recording = HomeworkFixture::writeFile(KTRecordViewController::recordingsFolder(),
                                                              QStringLiteral("record-leaving.wav"), "RIFFleaving");
@@ -669,7 +682,9 @@ private slots:
         QVERIFY(flow && flow->isBusy());
         QTest::mouseClick(screen->btnBack(), Qt::LeftButton);
         QTRY_VERIFY(!guard);
+        QTRY_COMPARE(f.rest().heldCount(kAnswerInsertPath), 1);
         QVERIFY(QFile::exists(recording));
+        f.rest().releaseHeld(kAnswerInsertPath);
         QTRY_VERIFY(!flow);
         QCOMPARE(f.sent(kAnswerInsertPath).size(), 2);
         QCOMPARE(f.school->upload().uploads().size(), 1);
@@ -694,18 +709,20 @@ private slots:
         QFETCH(QList<int>, refused);
         QFETCH(QString, named);
         const qint64 w = kWorkNotStarted;
+        f.rest().holdRequestsTo(kAnswerInsertPath);
         f.rest().setResponseHook([w, refused](const fake::HttpRequest &req, fake::HttpResponse &resp) {
             if (req.path != kAnswerInsertPath)
                 return;
-            resp.delayMs = kPastTheSlideMs;
             const qint64 question = SchoolFixture::body(req).value(QStringLiteral("questionId")).toInteger();
             if (refused.contains(int(question - w * 10)))
                 SchoolFixture::refuse(resp, QStringLiteral("服务繁忙"));
         });
         QPointer<KTHomeworkSaveFlow> flow;
         QPointer<KTHomeworkViewController> screen = submitTwoAndLeave(w, &flow);
-        QTRY_VERIFY(!flow);
         QTRY_VERIFY(!screen);
+        QTRY_COMPARE(f.rest().heldCount(kAnswerInsertPath), 1);
+        f.rest().releaseHeld(kAnswerInsertPath);
+        QTRY_VERIFY(!flow);
         QCOMPARE(f.sent(kAnswerInsertPath).size(), 2);
         QCOMPARE(m_host.toasts(), QStringList{KTLocalizedString(QStringLiteral("HOMEWORK_LEFT_NOT_SAVED")).arg(named)});
         QCOMPARE(m_host.depth(), 1);

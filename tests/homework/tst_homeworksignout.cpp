@@ -72,10 +72,8 @@ private slots:
         QFETCH(QStringList, told);
         const qint64 w = kWorkNotStarted;
         const QString refused = !byUnauthorized ? QString() : stored ? kHomeworkDetailPath : kAnswerInsertPath;
+        f.rest().holdRequestsTo(kAnswerInsertPath);
         f.rest().setResponseHook([refused](const fake::HttpRequest &req, fake::HttpResponse &resp) {
-            // Past the slide that takes a left screen away.
-            if (req.path == kAnswerInsertPath)
-                resp.delayMs = 2 * KTBaseNavigationController::kSlideDuration;
             if (req.path == refused) {
                 const fake::HttpResponse refusal = fake::Envelope::unauthorized();
                 resp.status = refusal.status;
@@ -115,6 +113,11 @@ private slots:
             client->clearAuthorization();
             app.fadeToEntrance();
         }
+        // Question 1's reply comes once a left screen has slid away, or a log-out has taken it.
+        if (leave || !byUnauthorized)
+            QTRY_VERIFY(!screen);
+        QTRY_COMPARE(f.rest().heldCount(kAnswerInsertPath), 1);
+        f.rest().releaseHeld(kAnswerInsertPath);
 
         QTRY_VERIFY(qobject_cast<KTEntranceWindowController *>(app.currentWindowController()));
         QTRY_VERIFY(!screen);

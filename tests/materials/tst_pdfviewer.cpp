@@ -26,7 +26,6 @@ class TestPdfViewer : public QObject {
     QString m_chosenFolder; // what the folder dialog answers
     int m_pickerRuns = 0;
     bool m_failFetches = false;
-    int m_delayMs = 0; // of every file served
 
     QUrl served(const QString &name) const
     {
@@ -72,7 +71,6 @@ private slots:
                 resp.status = 500;
                 resp.body = "<html>down</html>";
             }
-            resp.delayMs = m_delayMs;
         });
         KTPreviewPDFViewController::setFolderPickerForTesting([this](QWidget *) {
             ++m_pickerRuns;
@@ -104,13 +102,16 @@ private slots:
     void init()
     {
         m_failFetches = false;
-        m_delayMs = 0;
         m_pickerRuns = 0;
         m_school->upload().clearRequests();
         m_host.takeToasts();
     }
 
-    void cleanup() { m_host.popToRoot(); }
+    void cleanup()
+    {
+        m_school->upload().releaseHeld();
+        m_host.popToRoot();
+    }
 
     void counterFollowsEveryPageChange()
     {
@@ -195,7 +196,7 @@ private slots:
     // and zooms from there once shown.
     void zoomBeforeTheDocumentArrives()
     {
-        m_delayMs = 1500;
+        m_school->upload().holdRequestsTo(QStringLiteral("/files/0/notes\\.pdf"));
         auto *viewer = KTBaseViewController::create<KTPreviewPDFViewController>(served(QStringLiteral("notes.pdf")),
                                                                                 QStringLiteral("notes.pdf"));
         QSignalSpy loaded(viewer, &KTPreviewPDFViewController::documentLoaded);
@@ -210,6 +211,7 @@ private slots:
         viewer->zoomOutPDF();
         QCOMPARE(view->pageCount(), 0); // still on its way
         QVERIFY(!viewer->zoomInButton()->isEnabled() && !viewer->zoomOutButton()->isEnabled());
+        m_school->upload().releaseHeld();
         QVERIFY(loaded.wait(10000));
         QVERIFY(loaded.first().first().toBool());
         QVERIFY(view->autoScales());

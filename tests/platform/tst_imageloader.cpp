@@ -63,6 +63,7 @@ private slots:
         loader().setTimeout(30000);
         m_server.clearRequests();
     }
+    void cleanup() { m_server.releaseHeld(); }
 
     void placeholderThenPictureThenCaches()
     {
@@ -100,6 +101,8 @@ private slots:
     void labelMovedOnOrGone()
     {
         loader().clearMemoryCache();
+        // The slow pictures answer only once the label shows the fast one.
+        m_server.holdRequestsTo(QStringLiteral("/slow\\.png"));
         QLabel label;
         loader().setImage(&label, url("/slow.png?x=1"), placeholder());
         loader().setImage(&label, url("/fast.png"), placeholder());
@@ -109,6 +112,7 @@ private slots:
         delete gone;
         bool late = false;
         loader().loadImage(url("/slow.png?x=1"), nullptr, [&](const QPixmap &) { late = true; });
+        m_server.releaseHeld(QStringLiteral("/slow\\.png"));
         QTRY_VERIFY(late);
         QTRY_COMPARE(m_server.requests().size(), 3);
         QCOMPARE(label.pixmap().size(), QSize(3, 7)); // the older reply did not win

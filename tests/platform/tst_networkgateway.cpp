@@ -182,7 +182,7 @@ private slots:
     {
         m_server->route("GET", "/slow", [](const HttpRequest &) {
             HttpResponse r = HttpResponse::json(R"({"code":1})");
-            r.delayMs = 3000;
+            r.held = true; // never let go: the owner goes first
             return r;
         });
         auto *owner = new QObject;

@@ -8,8 +8,10 @@
 #include "shell/KTMainWindowController.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -164,6 +166,50 @@ private slots:
         QVERIFY(alert->titleTextField()->font().pixelSize() > before);
         QCOMPARE(alert->confirmButton()->font().pixelSize(), int(std::lround(alert->confirmButton()->height() * 0.4)));
         QCOMPARE(alert->cancelButton()->font().pixelSize(), int(std::lround(alert->cancelButton()->height() * 0.4)));
+    }
+
+    // A message with no room in its box at the usual size is set smaller, whole, never cut off;
+    // a short one keeps the usual size.
+    void aLongMessageIsSetSmallerToFitItsBox()
+    {
+        QString longText;
+        for (int i = 0; i < 6; ++i)
+            longText += QStringLiteral("Not every answer you submitted was saved. ");
+        QPointer<KTAlertViewController> alert =
+            KTBaseViewController::create<KTAlertViewController>(QStringLiteral("Answers"), longText, 0u);
+        alert->show();
+        QWidget *card = alert->containerView();
+        QLabel *message = alert->subTitleTextField();
+        QTRY_VERIFY(message->font().pixelSize() < int(std::lround(card->height() * 0.076)));
+        const QRect needed = QFontMetrics(message->font())
+                                 .boundingRect(QRect(0, 0, message->width(), INT_MAX), Qt::TextWordWrap, longText);
+        QVERIFY2(needed.height() <= 0.4 * card->height() + 1, qPrintable(QString::number(needed.height())));
+        QVERIFY(message->height() >= needed.height());
+    }
+
+    // A question of its own: its buttons say what they do, and Return presses OK (the default)
+    // wherever the keyboard was before.
+    void buttonsOfItsOwnAndReturnConfirms()
+    {
+        Counts counts;
+        auto *field = new QLineEdit(controller->mainViewController()->contentView());
+        field->show();
+        QVERIFY(QTest::qWaitForWindowActive(controller->mainWindow()));
+        field->setFocus();
+        QPointer<KTAlertViewController> alert =
+            KTBaseViewController::create<KTAlertViewController>(QStringLiteral("Quit?"), QStringLiteral("Sure?"), 1u);
+        alert->setButtonTitleKeys(QStringLiteral("QUIT_WAIT"), QStringLiteral("QUIT_NOW"));
+        alert->setConfirmsOnReturn(true);
+        alert->setDelegate(std::make_shared<CountingDelegate>(&counts));
+        alert->show();
+        QTRY_COMPARE(alert->confirmButton()->text(), KTLocalizedString(QStringLiteral("QUIT_WAIT")));
+        QCOMPARE(alert->cancelButton()->text(), KTLocalizedString(QStringLiteral("QUIT_NOW")));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(alert->confirmButton()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(counts.confirms, 1);
+        QCOMPARE(counts.cancels, 0);
+        QVERIFY(field->text().isEmpty());
+        QTRY_VERIFY(alert.isNull());
     }
 
     void clicksOutsideTheCardReachNothingBeneath()

@@ -520,15 +520,14 @@ private slots:
         QVERIFY(settlesOn(QStringLiteral("KTMainWindowController")));
         const QString oldToken = store().token();
         const QString latePath = QStringLiteral("/account/api/v1/late");
-        m_school->rest().routeFirst("GET", latePath, [](const HttpRequest &) {
-            HttpResponse r = Envelope::unauthorized();
-            r.delayMs = 1000;
-            return r;
-        });
+        m_school->rest().routeFirst("GET", latePath, [](const HttpRequest &) { return Envelope::unauthorized(); });
+        // Its refusal comes once the new session has begun, however long that took.
+        m_school->rest().holdRequestsTo(latePath);
+        auto letGo = qScopeGuard([&] { m_school->rest().releaseHeld(latePath); });
         KTNetAPIClient *client = KTNetAPIClientManager::sharedInstance().defaultClient();
         int lateStatus = 0;
         client->GET(latePath, {}, {}, [&](int status, const QString &, const KTError &) { lateStatus = status; }, {});
-        QTRY_COMPARE(m_school->rest().requestsTo(latePath).size(), 1);
+        QTRY_COMPARE(m_school->rest().heldCount(latePath), 1);
         QCOMPARE(m_school->rest().requestsTo(latePath).first().header("authorization"), oldToken.toLatin1());
 
         KTSignInFlow flow;
@@ -543,6 +542,7 @@ private slots:
         QVERIFY(!newToken.isEmpty() && newToken != oldToken);
         QCOMPARE(lateStatus, 0); // still on its way
 
+        m_school->rest().releaseHeld(latePath);
         QTRY_COMPARE(lateStatus, 401);
         QVERIFY(settlesOn(QStringLiteral("KTMainWindowController")));
         QCOMPARE(m_delegate->currentWindowController(), session);

@@ -138,16 +138,11 @@ private slots:
         KTMemoryCredentialBackend *slow = backend.get();
         slow->holdReads = true;
         store().setBackend(std::move(backend));
-        m_server->route("*", "/t.*", [](const HttpRequest &) {
-            HttpResponse r = HttpResponse::json(R"({"code":1})");
-            r.delayMs = 300;
-            return r;
-        });
-        m_server->route("POST", "/api/v1/upload", [](const HttpRequest &) {
-            HttpResponse r = HttpResponse::json(R"({"result":[]})");
-            r.delayMs = 300;
-            return r;
-        });
+        m_server->route("*", "/t.*", [](const HttpRequest &) { return HttpResponse::json(R"({"code":1})"); });
+        m_server->route("POST", "/api/v1/upload",
+                        [](const HttpRequest &) { return HttpResponse::json(R"({"result":[]})"); });
+        // Every reply stays under way until its time-out has been read.
+        m_server->holdRequestsTo(QStringLiteral(".*"));
         KTSettings::sharedInstance().uploadBaseUrl = QUrl(m_server->baseUrl().toString() + '/');
         QTemporaryDir dir;
         const QString picture = dir.filePath(QStringLiteral("p.png"));
@@ -180,6 +175,7 @@ private slots:
         QCOMPARE(timeouts.value("/t"), (QList<int>{15000, 15000, 15000, 15000}));
         QCOMPARE(timeouts.value("/t-held"), QList<int>{15000});
         QCOMPARE(timeouts.value("/api/v1/upload"), QList<int>{120000});
+        m_server->releaseHeld();
         QTRY_VERIFY(uploaded);
         for (const auto &o : outcomes)
             QTRY_VERIFY(o->finished());
@@ -363,9 +359,10 @@ private slots:
             HttpResponse r = renewal
                 ? HttpResponse::json(R"({"code":1,"data":{}})").withHeader("Authorization", "token-renewed")
                 : HttpResponse::json(R"({"msg":"expired"})", 401);
-            r.delayMs = 400;
             return r;
         });
+        // The reply to "/late" comes once what happens meanwhile has happened.
+        m_server->holdRequestsTo(QStringLiteral("/late"));
         m_server->route("*", "/signin", [](const HttpRequest &) {
             return HttpResponse::json(R"({"code":1,"data":{}})").withHeader("Authorization", "token-new");
         });
@@ -384,6 +381,7 @@ private slots:
             client.clearAuthorization();
             store().removeToken();
         }
+        m_server->releaseHeld(QStringLiteral("/late"));
         QTRY_VERIFY(late->finished());
         if (second)
             QTRY_VERIFY(second->finished());
@@ -746,7 +744,7 @@ private slots:
     {
         m_server->route("*", "/slow", [](const HttpRequest &) {
             HttpResponse r = HttpResponse::json(R"({"code":1,"data":1})");
-            r.delayMs = 150;
+            r.held = true;
             return r;
         });
         m_server->route("*", "/expired", [](const HttpRequest &) { return HttpResponse::json(R"({"msg":"x"})", 401); });
@@ -755,6 +753,7 @@ private slots:
         auto o = send(client, "/slow", {}, KTNetAPIClient::MethodGET, context);
         QTRY_COMPARE(m_server->requests().size(), 1);
         delete context;
+        m_server->releaseHeld(QStringLiteral("/slow"));
         QTRY_COMPARE(client.pendingRequests(), 0);
         QVERIFY(o->events.isEmpty());
 

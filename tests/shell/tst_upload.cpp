@@ -308,7 +308,7 @@ private slots:
     {
         m_server->routeFirst("POST", "/api/v1/upload", [](const HttpRequest &r) {
             HttpResponse resp = storeParts(r);
-            resp.delayMs = 150;
+            resp.held = true;
             return resp;
         });
         const QString image = writeFile("c.png", "C");
@@ -320,6 +320,7 @@ private slots:
         QCOMPARE(done, 1);
         QTRY_COMPARE(m_server->requestsTo("/api/v1/upload").size(), 1);
         delete screen;
+        m_server->releaseHeld(QStringLiteral("/api/v1/upload"));
         // The upload has had its reply and let go of its callbacks: they can never run now.
         QTRY_VERIFY(m_server->allServed());
         QTRY_COMPARE(o.use_count(), 1);

@@ -434,17 +434,15 @@ private slots:
     }
 
     // A cell handed another day before its reply arrives never shows the old day's dot. The
-    // old day's query goes to a slow server and the new day's to a quick one, so the stale
-    // reply is the last to arrive.
+    // old day's query goes to a server that holds it until the new day's has been answered by
+    // another, so the stale reply is the last to arrive.
     void lateRepliesAreDropped()
     {
         fake::HttpServer slow;
         QVERIFY(slow.listen());
-        slow.route("GET", kLessonPath, [](const HttpRequest &) {
-            HttpResponse response = HttpResponse::json("{\"code\":1,\"data\":{\"total\":3}}");
-            response.delayMs = 300;
-            return response;
-        });
+        slow.route("GET", kLessonPath,
+                   [](const HttpRequest &) { return HttpResponse::json("{\"code\":1,\"data\":{\"total\":3}}"); });
+        slow.holdRequestsTo(kLessonPath);
         KTNetAPIClientManager &manager = KTNetAPIClientManager::sharedInstance();
         manager.setDefaultClientWithBaseURL(slow.baseUrl());
         QPointer<KTNetAPIClient> slowClient = manager.defaultClient();
@@ -455,6 +453,8 @@ private slots:
         cell.setModel(std::make_shared<KTDatePickerModel>(day(2026, 4, 7), true)); // no lesson
         waitForReplies();
         QCOMPARE(m_server->requestsTo(kLessonPath).size(), 1);
+        QTRY_COMPARE(slow.heldCount(kLessonPath), 1);
+        slow.releaseHeld(kLessonPath);
         QTRY_VERIFY(!slowClient); // the slow reply has been handled and its client is gone
         QCOMPARE(slow.requestsTo(kLessonPath).size(), 1);
         QVERIFY(cell.tipView()->isHidden());

@@ -87,6 +87,7 @@ private slots:
         m_failed.reset();
         delete m_screen;
         rest().setResponseHook({});
+        rest().releaseHeld();
     }
 
     void dayBounds_data()
@@ -301,13 +302,16 @@ private slots:
             if (!req.path.startsWith(QLatin1String("/learn/")))
                 return;
             if (req.body.contains(todayId.toLatin1()))
-                resp.delayMs = 300;
+                resp.held = true;
         });
         m_loader->requestLessons(today());
         QTRY_COMPARE(m_received->size(), 1);
         QTRY_COMPARE(m_fixture.sent(kHomeworkListPath).size(), 1);
+        QTRY_COMPARE(rest().heldCount(), 2); // previews and homework
         m_loader->requestLessons(inDays(1));
         QTRY_COMPARE(m_ready->size(), 2);
+        // Today's attachments answer only once tomorrow's cards are built.
+        rest().releaseHeld();
         QTRY_VERIFY(hvtest::restIdle()); // past the late attachments
         QCOMPARE(m_ready->size(), 2);
         for (const QList<QVariant> &args : std::as_const(*m_ready))

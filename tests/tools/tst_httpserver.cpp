@@ -1,6 +1,7 @@
 #include "HttpServer.h"
 #include "HvTest.h"
 
+#include <QElapsedTimer>
 #include <QTcpSocket>
 
 using namespace fake;
@@ -66,13 +67,18 @@ private slots:
                 resp.delayMs = 150;
             }
         });
+        // Received, and held back for the whole delay: measured, so the test's own pace does not count.
+        QElapsedTimer sinceReceived;
+        qint64 heldBackMs = -1;
+        QObject context;
+        connect(server, &HttpServer::requestReceived, &context, [&] { sinceReceived.start(); });
+        connect(server, &HttpServer::served, &context, [&] { heldBackMs = sinceReceived.elapsed(); });
         socket->write("GET /fast HTTP/1.1\r\nHost: x\r\n\r\n");
         socket->flush();
-        // Received, and held back.
         QTRY_COMPARE(server->requests().size(), 1);
-        QCOMPARE(server->servedCount(), 0);
         QTRY_VERIFY(got.endsWith("hooked"));
         QCOMPARE(server->servedCount(), 1);
+        QVERIFY2(heldBackMs >= 150, qPrintable(QString::number(heldBackMs)));
         QVERIFY(got.contains("Content-Length: 6\r\n"));
 
         got.clear();

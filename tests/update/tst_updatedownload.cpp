@@ -255,7 +255,10 @@ private slots:
 
     void cardLayout()
     {
-        m_served.insert(QStringLiteral("a.deb"), {m_good, 200, 3000, false});
+        m_served.insert(QStringLiteral("a.deb"), {m_good, 200, 0, false});
+        // The package comes only when let go: the card is looked at as it waits or downloads.
+        m_server->holdRequestsTo(QStringLiteral("/packages/a\\.deb"));
+        auto letGo = qScopeGuard([this] { m_server->releaseHeld(); });
         auto controller = window(QStringLiteral("a.deb"));
         KTUpdateViewController *vc = controller->updateVC();
         KTUpdateInfoWindow *w = controller->updateWindow();
@@ -288,7 +291,8 @@ private slots:
         QTest::keyClick(w, Qt::Key_W, Qt::ControlModifier);
         QCoreApplication::processEvents();
         QVERIFY(w->isVisible());
-        QCOMPARE(vc->state(), State::Waiting);
+        // Whether its start delay has passed by now or not, nothing was cancelled.
+        QVERIFY(vc->state() == State::Waiting || vc->state() == State::Downloading);
         // Quitting closes every window as QWindow::close() does, and that goes through.
         QVERIFY(w->windowHandle()->close());
         QVERIFY(!w->isVisible());
@@ -642,7 +646,8 @@ private slots:
     void cancelWhileDownloading()
     {
         const QString name = QStringLiteral("slow.deb");
-        m_served.insert(name, {m_good, 200, 800, false});
+        m_served.insert(name, {m_good, 200, 0, false});
+        m_server->holdRequestsTo(QStringLiteral("/packages/slow\\.deb"));
         AppDelegate delegate;
         auto controller = window(name, 2);
         KTUpdateViewController *vc = controller->updateVC();
@@ -656,6 +661,7 @@ private slots:
         QTest::mouseClick(vc->btnCancel(), Qt::LeftButton);
         QCOMPARE(XYLinkSDKScript::recordedCalls(QStringLiteral("initWithSettings")).size(), 1);
         // The late package has been sent, or dropped with the cancelled transfer.
+        m_server->releaseHeld();
         QTRY_VERIFY_WITH_TIMEOUT(m_server->allServed(), 5000);
         QCOMPARE(m_opened, QList<QUrl>());
         QCOMPARE(m_quits, 0);

@@ -1,0 +1,483 @@
+#include "HomeworkFixture.h"
+#include "ManualClock.h"
+
+#include "homework/KTAnswerOutbox.h"
+#include "homework/KTHomeworkViewController.h"
+#include "homework/KTWorkSerialButton.h"
+#include "platform/KTNotificationCenter.h"
+#include "platform/KTPreferences.h"
+#include "platform/KTQuitOnSignal.h"
+#include "platform/KTTerminate.h"
+#include "question/KTWorkQuestionView.h"
+#include "shell/AppDelegate.h"
+#include "shell/AppMenu.h"
+#include "shell/KTAlertViewController.h"
+#include "shell/KTBaseWindow.h"
+#include "shell/KTBundle.h"
+#include "shell/KTButton.h"
+#include "shell/KTCurrentWindow.h"
+#include "shell/KTMainViewController.h"
+#include "shell/KTMainWindow.h"
+#include "shell/KTMainWindowController.h"
+#include "timetable/KTLessonViewController.h"
+#include "timetable/KTUnsavedAnswersNote.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QtTest>
+#include <csignal>
+
+using namespace fake::seed;
+using Note = KTUnsavedAnswersNote::Homework;
+
+// Quitting with answers on their way, as the running client does it: the application's
+// delegate, its main window, the homework screen pushed on it, the demo school holding the
+// answers' inserts, and the client's own event loop, which ends when the client quits.
+class TestQuitWithAnswers : public QObject {
+    Q_OBJECT
+
+    HomeworkFixture f;
+    std::unique_ptr<AppDelegate> m_delegate;
+    std::unique_ptr<AppMenu> m_menu;
+    std::unique_ptr<ManualClock> m_clock;
+    QPointer<KTHomeworkViewController> m_screen;
+    bool m_signalUsed = false;
+    // Times the client quit (its loop asked to end).
+    int m_quits = 0;
+
+    // Installed before the delegate, it hears a quit the delegate let through: the loop ends
+    // there, as QApplication would end it, without closing every window of the test program.
+    struct QuitCatcher : QObject {
+        int *quits = nullptr;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() != QEvent::Quit || watched != QCoreApplication::instance())
+                return false;
+            ++*quits;
+            QCoreApplication::exit(0);
+            return true;
+        }
+    } m_quitCatcher;
+
+    KTMainWindowController *mainWindow() const
+    {
+        return qobject_cast<KTMainWindowController *>(m_delegate->currentWindowController());
+    }
+
+    static qint64 workOf(const QString &name) { return name == QLatin1String("started") ? kWorkNotCompleted : kWorkNotStarted; }
+    QString titleOf(qint64 w) { return f.seeded(w).record.value(QStringLiteral("title")).toString(); }
+
+    // The client as it starts for a signed-in student (the student, unless another's id and token
+    // are stored): the user restored, the main window with the timetable shown.
+    void startClient()
+    {
+        m_delegate = std::make_unique<AppDelegate>();
+        m_delegate->applicationDidFinishLaunching();
+        QTRY_VERIFY_WITH_TIMEOUT(mainWindow(), 10000);
+        mainWindow()->mainWindow()->resize(1200, 800);
+        QVERIFY(QTest::qWaitForWindowExposed(mainWindow()->window()));
+        QTRY_VERIFY(!mainWindow()->mainViewController()->isAnimating());
+    }
+
+    KTBaseViewController *presented() const
+    {
+        KTBaseViewController *root = KTCurrentWindow::contentViewController();
+        return root && !root->presentedViewControllers().empty() ? root->presentedViewControllers().back() : nullptr;
+    }
+
+    QStringList toasts() const
+    {
+        QStringList texts;
+        for (QWidget *t : mainWindow()->mainWindow()->findChildren<QWidget *>(QStringLiteral("KTToast")))
+            if (auto *label = t->findChild<QLabel *>())
+                texts << label->text();
+        return texts;
+    }
+
+    // "new:2 started:4" as the texts name them: each homework's questions.
+    QList<Note> notesOf(const QString &spec)
+    {
+        QList<Note> notes;
+        for (const QString &part : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QStringList p = part.split(QLatin1Char(':'));
+            Note n;
+            n.workId = workOf(p.value(0));
+            n.title = titleOf(n.workId);
+            for (const QString &q : p.value(1).split(QLatin1Char(',')))
+                n.questions << q.toLongLong();
+            notes << n;
+        }
+        return notes;
+    }
+
+    QString questionText(const QString &spec)
+    {
+        const QList<Note> notes = notesOf(spec);
+        const auto numbers = [](const Note &n) { return KTAnswerQueue::questionNumbers(n.questions); };
+        QString what;
+        if (notes.size() == 1) {
+            what = KTLocalizedString(QStringLiteral("QUIT_ANSWERS_QUESTIONS")).arg(numbers(notes.first()));
+        } else {
+            QStringList parts;
+            for (const Note &n : notes)
+                parts << KTLocalizedString(QStringLiteral("QUIT_ANSWERS_QUESTIONS_OF")).arg(numbers(n), n.title);
+            what = parts.join(QStringLiteral("; "));
+        }
+        return KTLocalizedString(QStringLiteral("QUIT_ANSWERS_MESSAGE")).arg(what);
+    }
+
+    void answer(int n)
+    {
+        QVERIFY(m_screen);
+        KTWorkSerialButton *b = m_screen->arrSerailList().at(n - 1);
+        QTest::mouseClick(b, Qt::LeftButton);
+        QTRY_VERIFY(m_screen->questionView() && m_screen->questionView()->btnSelected() == b);
+        if (n == 4) {
+            b->setOpitionText(QStringLiteral("12"));
+            KTNotificationCenter::defaultCenter().post(QStringLiteral("knotification_answertxtchanged"));
+        } else {
+            // A and C
+            QTest::mouseClick(m_screen->questionView()->arrOpitionView().at(0), Qt::LeftButton);
+            QTest::mouseClick(m_screen->questionView()->arrOpitionView().at(2), Qt::LeftButton);
+        }
+        QVERIFY2(m_screen->btnSubmit()->isVisible() && m_screen->btnSubmit()->isEnabled(), "Submit is off");
+        QTest::mouseClick(m_screen->btnSubmit(), Qt::LeftButton);
+    }
+
+    // Steps:
+    //   open W / back         the homework W (new: not started, started: started) is opened on
+    //                         the main window (Back is pressed on it)
+    //   answer N              question N answered (2: A and C; 4: "12") and submitted
+    //   hold / release / refuse   the school holds the answers' inserts (lets them go; refuses them)
+    //   held N                N inserts are held
+    //   idle                  nothing is on its way any more
+    //   quit                  the student quits (the menu's Quit, as Ctrl+Q triggers it)
+    //   signal                the desktop session ends the client (SIGTERM; once per program)
+    //   system                the same, asked of the delegate directly
+    //   asked SPEC            the question shows, naming the answers of SPEC ("new:2 started:4")
+    //   return / quit now     the student presses Return (Wait) on it, or Quit now
+    //   waiting               the sign shows over the window, which stays up
+    //   gone                  the window has gone, the client waits
+    //   advance MS            the clock of the bounds moves on
+    //   toast KEY N           the message KEY naming question N shows
+    //   stays                 the client did not quit: the sign and the question are gone
+    //   ends                  the client quits: its event loop ends (every step after this one
+    //                         runs once it has)
+    //   saved SPEC / unsaved SPEC   the school holds (does not hold) these answers
+    //   noted SPEC / noted -  what is noted for the student's next sign-in
+    void run(const QString &step)
+    {
+        const QStringList w = step.split(QLatin1Char(' '));
+        const QString verb = w.value(0);
+        const QString rest = w.mid(1).join(QLatin1Char(' '));
+        if (verb == QLatin1String("open")) {
+            m_screen = static_cast<KTHomeworkViewController *>(
+                KTHomeworkViewController::makeScreen(f.homework(workOf(rest))));
+            mainWindow()->mainViewController()->pushViewController(m_screen);
+            QTRY_VERIFY(!mainWindow()->mainViewController()->isAnimating());
+            QTRY_VERIFY(m_screen->btnSelectedSerial() && m_screen->questionView());
+        } else if (verb == QLatin1String("back")) {
+            QTest::mouseClick(m_screen->btnBack(), Qt::LeftButton);
+            QTRY_VERIFY(!m_screen);
+            QTRY_VERIFY(!mainWindow()->mainViewController()->isAnimating());
+        } else if (verb == QLatin1String("answer")) {
+            answer(rest.toInt());
+        } else if (verb == QLatin1String("hold")) {
+            f.rest().holdRequestsTo(kAnswerInsertPath);
+        } else if (verb == QLatin1String("release")) {
+            f.rest().releaseHeld(kAnswerInsertPath);
+        } else if (verb == QLatin1String("refuse")) {
+            f.rest().setResponseHook([](const fake::HttpRequest &req, fake::HttpResponse &resp) {
+                if (req.path == kAnswerInsertPath)
+                    SchoolFixture::refuse(resp, QStringLiteral("服务繁忙"));
+            });
+        } else if (verb == QLatin1String("ends")) {
+            QTRY_COMPARE(m_quits, 1);
+        } else if (verb == QLatin1String("idle")) {
+            const auto queues = KTAnswerOutbox::sharedInstance().findChildren<KTAnswerQueue *>();
+            QTRY_VERIFY(std::none_of(queues.cbegin(), queues.cend(), [](const KTAnswerQueue *q) { return q->isBusy(); }));
+        } else if (verb == QLatin1String("held")) {
+            QTRY_COMPARE(f.rest().heldCount(kAnswerInsertPath), rest.toInt());
+        } else if (verb == QLatin1String("quit") && rest.isEmpty()) {
+            m_menu->quitAction->trigger();
+        } else if (verb == QLatin1String("signal")) {
+            QVERIFY2(!m_signalUsed, "one signal per program: the handler goes with it");
+            m_signalUsed = true;
+            KTQuitOnSignal::install(m_delegate.get());
+            ::raise(SIGTERM);
+        } else if (verb == QLatin1String("system")) {
+            QVERIFY(!m_delegate->applicationShouldTerminate(AppDelegate::QuitAsker::System));
+        } else if (verb == QLatin1String("asked")) {
+            QTRY_VERIFY(m_delegate->quitQuestion());
+            KTAlertViewController *question = m_delegate->quitQuestion();
+            QTRY_VERIFY2(presented() == question, presented() ? presented()->metaObject()->className() : "nothing presented");
+            QCOMPARE(question->subTitleTextField()->text(), questionText(rest));
+            QVERIFY(mainWindow()->window()->isVisible());
+            QCOMPARE(m_quits, 0);
+        } else if (verb == QLatin1String("return")) {
+            KTAlertViewController *question = m_delegate->quitQuestion();
+            QVERIFY(question);
+            QVERIFY(QTest::qWaitForWindowActive(mainWindow()->window()));
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(question->confirmButton()));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTRY_VERIFY(!m_delegate->quitQuestion() || presented() != m_delegate->quitQuestion());
+        } else if (verb == QLatin1String("quit") && rest == QLatin1String("now")) {
+            QVERIFY(m_delegate->quitQuestion());
+            QTest::mouseClick(m_delegate->quitQuestion()->cancelButton(), Qt::LeftButton);
+        } else if (verb == QLatin1String("waiting")) {
+            QTRY_VERIFY(m_delegate->quitWaitSign());
+            QVERIFY(m_delegate->quitWaitSign()->isVisible());
+            QCOMPARE(m_delegate->quitWaitSign()->findChild<QLabel *>()->text(),
+                     KTLocalizedString(QStringLiteral("QUIT_WAITING_FOR_ANSWERS")));
+            QVERIFY(mainWindow()->window()->isVisible());
+            QCOMPARE(m_quits, 0);
+        } else if (verb == QLatin1String("gone")) {
+            QTRY_VERIFY(!mainWindow()->window()->isVisible());
+            QVERIFY(!m_delegate->quitQuestion() || presented() != m_delegate->quitQuestion());
+            QCOMPARE(m_quits, 0);
+        } else if (verb == QLatin1String("advance")) {
+            m_clock->advance(rest.toInt());
+        } else if (verb == QLatin1String("toast")) {
+            QTRY_COMPARE(toasts(), QStringList{KTLocalizedString(w.value(1)).arg(w.value(2))});
+        } else if (verb == QLatin1String("stays")) {
+            QTRY_VERIFY(!m_delegate->quitWaitSign());
+            QVERIFY(mainWindow()->window()->isVisible());
+            QVERIFY(!m_delegate->quitQuestion() || presented() != m_delegate->quitQuestion());
+            QCOMPARE(m_quits, 0);
+        } else if (verb == QLatin1String("saved") || verb == QLatin1String("unsaved")) {
+            for (const Note &n : notesOf(rest))
+                for (qint64 q : n.questions)
+                    QVERIFY2(f.savedAnswer(n.workId, n.workId * 10 + q).isEmpty() == (verb == QLatin1String("unsaved")),
+                             qPrintable(step));
+            if (verb == QLatin1String("saved")) {
+                // Stored, and the homework fetched again after it.
+                const QList<fake::HttpRequest> all = f.sent(QStringLiteral(".*"));
+                for (const Note &n : notesOf(rest)) {
+                    for (qint64 q : n.questions) {
+                        qsizetype insert = -1;
+                        for (qsizetype i = 0; i < all.size() && insert < 0; ++i)
+                            if (all.at(i).path == kAnswerInsertPath
+                                && SchoolFixture::body(all.at(i)).value(QStringLiteral("questionId")).toInteger() == n.workId * 10 + q)
+                                insert = i;
+                        bool fetched = false;
+                        for (qsizetype i = insert + 1; insert >= 0 && i < all.size(); ++i)
+                            fetched = fetched || all.at(i).path == kHomeworkDetailPath;
+                        QVERIFY2(fetched, qPrintable(step));
+                    }
+                }
+            }
+        } else if (verb == QLatin1String("noted")) {
+            QCOMPARE(KTUnsavedAnswersNote::read(f.school->student().id), rest == QLatin1String("-") ? QList<Note>{} : notesOf(rest));
+        } else {
+            QFAIL(qPrintable(QStringLiteral("unknown step: ") + step));
+        }
+    }
+
+    // Runs the steps up to "ends" or "stays" inside the client's event loop, and then the rest.
+    void script(const QStringList &steps)
+    {
+        const qsizetype end = std::max(steps.indexOf(QStringLiteral("ends")), steps.indexOf(QStringLiteral("stays")));
+        QVERIFY(end >= 0);
+        const bool ends = steps.at(end) == QLatin1String("ends");
+        bool scripted = false;
+        QTimer::singleShot(0, this, [&] {
+            for (const QString &step : steps.mid(0, end + 1)) {
+                run(step);
+                if (QTest::currentTestFailed())
+                    break;
+            }
+            scripted = true;
+            // A row that stays ends the loop itself; one that ends waits for the client.
+            if (QTest::currentTestFailed() || !ends)
+                QCoreApplication::exit(QTest::currentTestFailed() ? 3 : 2);
+        });
+        // Guard: a client that never quits fails the row.
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, this, [] { QCoreApplication::exit(1); });
+        guard.start(60000);
+        const int code = QCoreApplication::exec();
+        QVERIFY2(scripted, "the loop ended before the script did");
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(code, ends ? 0 : 2);
+        for (const QString &step : steps.mid(end + 1)) {
+            run(step);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
+private slots:
+    void initTestCase() { KTLessonViewController::registerAsMainRoot(); }
+
+    void init()
+    {
+        QVERIFY(f.start());
+        QFile::remove(KTUnsavedAnswersNote::path());
+        KTPreferences::sharedInstance().setValue(QStringLiteral("user_id"), f.school->student().id);
+        // The client ends its loop when it quits, as the program's terminate does.
+        m_quits = 0;
+        m_quitCatcher.quits = &m_quits;
+        KTTerminate::setTerminatorForTesting([this] {
+            ++m_quits;
+            QCoreApplication::exit(0);
+        });
+        m_clock = std::make_unique<ManualClock>();
+        m_menu = std::make_unique<AppMenu>();
+        qApp->installEventFilter(&m_quitCatcher);
+    }
+
+    void cleanup()
+    {
+        if (f.school) {
+            f.rest().setResponseHook({});
+            f.rest().releaseHeld();
+        }
+        // The window goes with its screens; whatever waits ends, then goes: no queue outlives its
+        // row. Everything is put back even when a row failed, so the next one starts afresh.
+        m_delegate.reset();
+        const bool ended = QTest::qWaitFor([] { return KTAnswerOutbox::sharedInstance().findChildren<KTAnswerQueue *>().isEmpty(); });
+        m_menu.reset();
+        KTTerminate::setTerminatorForTesting({});
+        qApp->removeEventFilter(&m_quitCatcher);
+        m_clock.reset();
+        const bool idle = QTest::qWaitFor([] { return hvtest::restIdle(); });
+        // A client that ended leaves an outbox that is ending: the next row's client is a new one.
+        delete &KTAnswerOutbox::sharedInstance();
+        f.school.reset();
+        QVERIFY(ended);
+        QVERIFY(idle);
+    }
+
+    void quits_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        const QString wait = QString::number(KTAnswerQueue::kQuitWaitMs);
+
+        // Asked by the student.
+        QTest::newRow("nothing on its way: no question")
+            << QStringList{"open new", "answer 2", "idle", "quit", "ends", "saved new:2", "noted -"};
+        QTest::newRow("wait: the client quits once the answer is saved")
+            << QStringList{"hold", "open new", "answer 2", "held 1", "quit", "asked new:2", "return", "waiting",
+                           "release", "ends", "saved new:2", "noted -"};
+        QTest::newRow("wait, the homework left: the same")
+            << QStringList{"hold", "open new", "answer 2", "answer 4", "held 1", "back", "quit", "asked new:2,4",
+                           "return", "waiting", "release", "ends", "saved new:2,4", "noted -"};
+        QTest::newRow("quit now: at once, nothing noted")
+            << QStringList{"hold", "open new", "answer 2", "held 1", "quit", "asked new:2", "quit now", "ends",
+                           "unsaved new:2", "noted -"};
+        QTest::newRow("quit again while waiting, then quit now")
+            << QStringList{"hold", "open new", "answer 2", "held 1", "quit", "asked new:2", "return", "waiting",
+                           "quit", "asked new:2", "quit now", "ends", "noted -"};
+        QTest::newRow("two homework named")
+            << QStringList{"hold", "open new", "answer 2", "held 1", "back", "open started", "answer 2", "held 2",
+                           "back", "quit", "asked new:2 started:2", "quit now", "ends", "noted -"};
+        QTest::newRow("a save failing during the wait keeps the client, and says which")
+            << QStringList{"hold", "refuse", "open new", "answer 2", "held 1", "quit", "asked new:2", "return",
+                           "waiting", "release", "toast HOMEWORK_SAVE_FAILED 2", "stays", "noted -"};
+        QTest::newRow("the same after leaving the homework")
+            << QStringList{"hold", "refuse", "open new", "answer 2", "held 1", "back", "quit", "asked new:2",
+                           "return", "waiting", "release", "toast HOMEWORK_LEFT_NOT_SAVED 2", "stays", "noted -"};
+        QTest::newRow("a wait past its bound quits, and notes what is left")
+            << QStringList{"hold", "open new", "answer 2", "held 1", "quit", "asked new:2", "return", "waiting",
+                           "advance " + wait, "ends", "unsaved new:2", "noted new:2"};
+
+        // Asked by the system: nothing is asked.
+        QTest::newRow("SIGTERM waits for the save")
+            << QStringList{"hold", "open new", "answer 2", "held 1", "signal", "gone", "release", "ends",
+                           "saved new:2", "noted -"};
+        QTest::newRow("past its bound: the answer is noted")
+            << QStringList{"hold", "open new", "answer 2", "held 1", "system", "gone", "advance " + wait, "ends",
+                           "unsaved new:2", "noted new:2"};
+        QTest::newRow("a save failing as the client ends is noted")
+            << QStringList{"hold", "refuse", "open new", "answer 2", "held 1", "system", "gone", "release", "ends",
+                           "noted new:2"};
+        QTest::newRow("what was saved before the bound is not noted")
+            << QStringList{"hold", "open new", "answer 2", "answer 4", "held 1", "system", "gone", "release", "hold",
+                           "held 1", "advance " + wait, "ends", "saved new:2", "unsaved new:4", "noted new:4"};
+        QTest::newRow("a question pending is overtaken by the system")
+            << QStringList{"hold", "open new", "answer 2", "held 1", "quit", "asked new:2", "system", "gone",
+                           "advance " + wait, "ends", "noted new:2"};
+    }
+    void quits()
+    {
+        QFETCH(QStringList, steps);
+        startClient();
+        if (QTest::currentTestFailed())
+            return;
+        script(steps);
+    }
+
+    // The note is told once, to its own student, as the timetable first shows after the sign-in.
+    void noteToldToItsStudentOnce_data()
+    {
+        QTest::addColumn<bool>("sameStudent");
+        QTest::newRow("its student") << true;
+        QTest::newRow("another student") << false;
+    }
+    void noteToldToItsStudentOnce()
+    {
+        QFETCH(bool, sameStudent);
+        const qint64 student = f.school->student().id;
+        const QList<Note> noted = notesOf(QStringLiteral("new:2,4 started:5"));
+        QVERIFY(KTUnsavedAnswersNote::write(student, noted));
+        if (!sameStudent) {
+            const fake::Student *other = f.school->data().studentByAccount(QStringLiteral("harbor.classmate"));
+            QVERIFY(other);
+            KTCredentialStore::sharedInstance().setToken(QString::fromLatin1(f.rest().issueToken(other->id)));
+            QVERIFY(KTCredentialStore::sharedInstance().waitForPendingWrites());
+            KTPreferences::sharedInstance().setValue(QStringLiteral("user_id"), other->id);
+        }
+        for (int start = 0; start < 2; ++start) {
+            startClient();
+            QTRY_VERIFY(hvtest::restIdle());
+            auto *alert = qobject_cast<KTAlertViewController *>(presented());
+            if (sameStudent && start == 0) {
+                QTRY_VERIFY(alert = qobject_cast<KTAlertViewController *>(presented()));
+                QCOMPARE(alert->titleTextField()->text(), KTLocalizedString(QStringLiteral("ANSWERS_NOT_SAVED_TITLE")));
+                QCOMPARE(alert->subTitleTextField()->text(), KTUnsavedAnswersNote::message(noted));
+                QVERIFY(alert->subTitleTextField()->text().contains(titleOf(kWorkNotCompleted)));
+                QTest::mouseClick(alert->confirmButton(), Qt::LeftButton);
+                QTRY_VERIFY(!presented());
+            } else {
+                QVERIFY2(!alert, "a note told that is not this student's, or told twice");
+            }
+            QCOMPARE(KTUnsavedAnswersNote::read(student), sameStudent ? QList<Note>{} : noted);
+            m_delegate.reset();
+        }
+    }
+
+    // The note is the client's own small file, readable by its user only; one torn or edited
+    // by hand tells nothing, and another student's part of it stays as it was.
+    void noteFile()
+    {
+        const QList<Note> mine = notesOf(QStringLiteral("new:4,2"));
+        QVERIFY(KTUnsavedAnswersNote::write(1, mine));
+        QVERIFY(KTUnsavedAnswersNote::write(2, notesOf(QStringLiteral("started:5"))));
+        QCOMPARE(KTUnsavedAnswersNote::read(1).value(0).questions, (QList<qint64>{2, 4}));
+        QCOMPARE(QFile::permissions(KTUnsavedAnswersNote::path()) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions{});
+        QVERIFY(KTUnsavedAnswersNote::write(1, {}));
+        QCOMPARE(KTUnsavedAnswersNote::read(1), QList<Note>{});
+        QCOMPARE(KTUnsavedAnswersNote::read(2), notesOf(QStringLiteral("started:5")));
+        QCOMPARE(KTUnsavedAnswersNote::merged(mine, notesOf(QStringLiteral("new:3 started:5"))),
+                 notesOf(QStringLiteral("new:2,3,4 started:5")));
+        for (const QByteArray &bytes : {QByteArray("{\"students\":[{\"userId\":1,\"homework\":[{\"workId\":"),
+                                        QByteArray("[1,2,3]"), QByteArray("{\"students\":{\"userId\":1}}"),
+                                        QByteArray("{\"students\":[{\"userId\":1,\"homework\":[{\"workId\":5,"
+                                                   "\"questions\":[\"x\",-1]}]}]}")}) {
+            QFile file(KTUnsavedAnswersNote::path());
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes);
+            file.close();
+            QCOMPARE(KTUnsavedAnswersNote::read(1), QList<Note>{});
+        }
+        // The last student's note goes with the file.
+        QVERIFY(KTUnsavedAnswersNote::write(1, {}));
+        QVERIFY(!QFile::exists(KTUnsavedAnswersNote::path()));
+    }
+};
+
+HV_TEST_MAIN(TestQuitWithAnswers)
+#include "tst_quitwithanswers.moc"
