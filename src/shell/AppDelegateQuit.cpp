@@ -1,7 +1,6 @@
 #include "AppDelegate.h"
 
 #include "KTAlertViewController.h"
-#include "KTBaseWindow.h"
 #include "KTBaseWindowController.h"
 #include "KTBundle.h"
 #include "KTCurrentWindow.h"
@@ -83,10 +82,9 @@ bool AppDelegate::applicationShouldTerminate(QuitAsker by)
 
 void AppDelegate::askAboutAnswers()
 {
-    KTBaseWindowController *controller = m_currentWindowController.get();
-    // Asked over the window: one the student closed comes back for it.
-    if (controller && controller->window() && !controller->window()->isVisible())
-        applicationShouldHandleReopen(false);
+    // Asked over the window, in front: one the student closed or minimised comes back for it,
+    // one behind a class's full-screen video comes forward.
+    handleReopenRequest();
     if (m_quitQuestion)
         return;
     if (!KTCurrentWindow::contentViewController()) {
