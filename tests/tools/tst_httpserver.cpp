@@ -78,7 +78,8 @@ private slots:
         QTRY_COMPARE(server->requests().size(), 1);
         QTRY_VERIFY(got.endsWith("hooked"));
         QCOMPARE(server->servedCount(), 1);
-        QVERIFY2(heldBackMs >= 150, qPrintable(QString::number(heldBackMs)));
+        // A coarse timer may fire up to 5 % early.
+        QVERIFY2(heldBackMs >= 150 * 95 / 100, qPrintable(QString::number(heldBackMs)));
         QVERIFY(got.contains("Content-Length: 6\r\n"));
 
         got.clear();
