@@ -54,12 +54,10 @@ KTAnswerQueue *KTAnswerOutbox::queueFor(qint64 workId)
             return;
         if (lost) {
             lose(queue, {serial});
-        } else if (auto it = m_lost.find(queue->workId()); it != m_lost.end()) {
-            it->questions.removeAll(serial);
-            if (it->questions.isEmpty())
-                m_lost.erase(it);
+            noteLost();
+        } else if (found(queue->workId(), serial)) {
+            noteLost();
         }
-        noteLost();
     });
     if (m_ending)
         queue->clientEnding();
@@ -109,18 +107,23 @@ void KTAnswerOutbox::clientEnding(bool told)
 
 void KTAnswerOutbox::lose(const KTAnswerQueue *queue, const QList<qint64> &serials)
 {
-    if (serials.isEmpty())
-        return;
-    KTUnsavedAnswersNote::Homework &lost = m_lost[queue->workId()];
-    lost.workId = queue->workId();
-    lost.title = queue->title();
-    for (qint64 serial : serials)
-        if (!lost.questions.contains(serial))
-            lost.questions << serial;
-    std::sort(lost.questions.begin(), lost.questions.end());
+    if (!serials.isEmpty())
+        m_lost = KTUnsavedAnswersNote::merged(m_lost, {{queue->workId(), queue->title(), serials}});
+}
+
+bool KTAnswerOutbox::found(qint64 workId, qint64 serial)
+{
+    for (auto it = m_lost.begin(); it != m_lost.end(); ++it) {
+        if (it->workId != workId || !it->questions.removeAll(serial))
+            continue;
+        if (it->questions.isEmpty())
+            m_lost.erase(it);
+        return true;
+    }
+    return false;
 }
 
 void KTAnswerOutbox::noteLost()
 {
-    KTUnsavedAnswersNote::write(m_endingUser, KTUnsavedAnswersNote::merged(m_notedBefore, m_lost.values()));
+    KTUnsavedAnswersNote::write(m_endingUser, KTUnsavedAnswersNote::merged(m_notedBefore, m_lost));
 }

@@ -4,7 +4,6 @@
 #include "timetable/KTUnsavedAnswersNote.h"
 
 #include <QHash>
-#include <QMap>
 #include <QObject>
 #include <QPointer>
 
@@ -35,6 +34,8 @@ private:
     QList<KTAnswerQueue *> queues() const;
     void clientEnding(bool told);
     void lose(const KTAnswerQueue *queue, const QList<qint64> &serials);
+    // `serial` of `workId` was saved after all; true when it had been counted lost.
+    bool found(qint64 workId, qint64 serial);
     void noteLost();
 
     QHash<qint64, QPointer<KTAnswerQueue>> m_queues;
@@ -42,5 +43,5 @@ private:
     bool m_ending = false;
     qint64 m_endingUser = 0;
     QList<KTUnsavedAnswersNote::Homework> m_notedBefore;
-    QMap<qint64, KTUnsavedAnswersNote::Homework> m_lost;
+    QList<KTUnsavedAnswersNote::Homework> m_lost;
 };

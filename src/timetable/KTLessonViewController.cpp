@@ -27,6 +27,7 @@
 #include "timetable/KTUnsavedAnswersNote.h"
 
 #include <QEvent>
+#include <utility>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -608,8 +609,10 @@ void KTLessonViewController::viewDidAppear()
     opition->setImage(QIcon());
     opition->setImage(KTImage::named(QStringLiteral("image_home_opition")));
     m_cardClock->setShown(true, view()->window());
-    // Answers a quit of an earlier run left unsaved, told once the student is signed in.
-    KTUnsavedAnswersNote::tellSignedInStudent();
+    // Answers a quit of an earlier run left unsaved, told once the student is signed in: the
+    // timetable is made anew with each sign-in, and appears again after every screen left.
+    if (!std::exchange(m_unsavedAnswersTold, true))
+        KTUnsavedAnswersNote::tellSignedInStudent();
 }
 
 void KTLessonViewController::viewDidDisappear()

@@ -144,6 +144,8 @@ private:
     KTLessonLoader *m_loader = nullptr;
     KTLessonRouter *m_router = nullptr;
     KTLessonCardClock *m_cardClock = nullptr;
+    // What a quit of an earlier run left unsaved has been looked up for this sign-in.
+    bool m_unsavedAnswersTold = false;
     KTLessonDayChoice *m_dayChoice = nullptr;
     std::function<QDateTime()> m_clock;
     bool m_shownBefore = false;

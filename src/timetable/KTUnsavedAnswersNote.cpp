@@ -120,14 +120,12 @@ bool write(qint64 userId, const QList<Homework> &homework)
 
 QList<Homework> merged(const QList<Homework> &a, const QList<Homework> &b)
 {
-    QList<Homework> out = a;
-    for (const Homework &h : b) {
+    QList<Homework> out;
+    for (const Homework &h : a + b) {
         auto it = std::find_if(out.begin(), out.end(), [&](const Homework &o) { return o.workId == h.workId; });
-        if (it == out.end()) {
-            out << h;
-            continue;
-        }
-        if (!h.title.isEmpty())
+        if (it == out.end())
+            it = out.insert(out.end(), Homework{h.workId, h.title, {}});
+        else if (!h.title.isEmpty())
             it->title = h.title;
         for (qint64 n : h.questions)
             if (!it->questions.contains(n))

@@ -25,7 +25,7 @@ QList<Homework> read(qint64 userId);
 // Replaces what is noted for `userId` (nothing: removes it), keeping the other students'.
 // False when the file could not be written.
 bool write(qint64 userId, const QList<Homework> &homework);
-// `a` with `b` added: questions of one homework together.
+// `a` with `b` added: questions of one homework together, each once and in order.
 QList<Homework> merged(const QList<Homework> &a, const QList<Homework> &b);
 
 // The message naming them, in the words the homework uses when it is left.
