@@ -1,6 +1,5 @@
 #include "KTAnswerOutbox.h"
 
-#include "platform/KTExitHold.h"
 #include "platform/KTNetworkGateway.h"
 #include "platform/KTNotificationCenter.h"
 #include "question/KTRecordingFiles.h"
@@ -28,7 +27,7 @@ KTAnswerOutbox &KTAnswerOutbox::sharedInstance()
 
 KTAnswerOutbox::KTAnswerOutbox(QObject *parent) : QObject(parent)
 {
-    KTExitHold::setDescriber(KTExitHold::Kind::Answers, this, [this] { return describeOnTheirWay(); });
+    KTExitHold::setTeller(KTExitHold::Kind::Answers, this);
     KTNotificationCenter::defaultCenter().addObserver(this, ClientEndingNotification, [this](const KTNotification &n) {
         clientEnding(n.userInfo.value(QStringLiteral("answersTold")).toBool());
     });
@@ -42,7 +41,7 @@ KTAnswerQueue *KTAnswerOutbox::queueFor(qint64 workId)
     auto lasts = [window = QPointer<KTBaseWindowController>(KTCurrentWindow::currentWindowController())] {
         return KTCurrentWindow::currentWindowController() == window.data();
     };
-    auto *queue = new KTAnswerQueue(workId, lasts, this);
+    auto *queue = new KTAnswerQueue(workId, KTUserModel::sharedInstance().id(), lasts, this);
     m_queues.insert(workId, queue);
     connect(queue, &KTAnswerQueue::ended, this, [this, queue] {
         if (m_queues.value(queue->workId()) == queue)
@@ -50,15 +49,16 @@ KTAnswerQueue *KTAnswerOutbox::queueFor(qint64 workId)
         queue->deleteLater();
     });
     connect(queue, &KTAnswerQueue::jobEnded, this, [this, queue](qint64 serial, bool lost) {
-        if (!m_ending || !queue->sessionLasts())
+        if (!m_ending || !notes(queue))
             return;
-        if (lost) {
+        if (lost)
             lose(queue, {serial});
-            noteLost();
-        } else if (found(queue->workId(), serial)) {
-            noteLost();
-        }
+        else if (!found(queue, serial))
+            return;
+        noteLost(queue->userId());
     });
+    if (m_quitWatching)
+        queue->setQuitWatching(true);
     if (m_ending)
         queue->clientEnding();
     return queue;
@@ -70,10 +70,20 @@ QList<KTAnswerQueue *> KTAnswerOutbox::queues() const
     return findChildren<KTAnswerQueue *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+QList<KTAnswerQueue *> KTAnswerOutbox::sessionQueues() const
+{
+    QList<KTAnswerQueue *> session;
+    for (KTAnswerQueue *queue : queues())
+        if (queue->sessionLasts())
+            session << queue;
+    return session;
+}
+
 QString KTAnswerOutbox::describeOnTheirWay() const
 {
+    // Another student's answers, still on their way since a sign-out, are not this one's to see.
     QList<const KTAnswerQueue *> busy;
-    for (const KTAnswerQueue *queue : queues())
+    for (const KTAnswerQueue *queue : sessionQueues())
         if (!queue->onTheirWay().isEmpty())
             busy << queue;
     if (busy.size() == 1)
@@ -86,44 +96,82 @@ QString KTAnswerOutbox::describeOnTheirWay() const
     return parts.join(QStringLiteral("; "));
 }
 
+QString KTAnswerOutbox::describeNotSaved() const
+{
+    QList<KTUnsavedAnswersNote::Homework> notSaved;
+    for (const KTAnswerQueue *queue : sessionQueues())
+        if (!queue->untold().isEmpty())
+            notSaved = KTUnsavedAnswersNote::merged(notSaved, {{queue->workId(), queue->title(), queue->untold()}});
+    return KTUnsavedAnswersNote::describe(notSaved);
+}
+
+void KTAnswerOutbox::setQuitWatching(bool watching)
+{
+    m_quitWatching = watching;
+    // Only the signed-in student's: an earlier student's answers are never told to this one.
+    for (KTAnswerQueue *queue : watching ? sessionQueues() : queues())
+        queue->setQuitWatching(watching);
+}
+
+void KTAnswerOutbox::notSavedTold()
+{
+    for (KTAnswerQueue *queue : sessionQueues())
+        queue->forgetUntold();
+}
+
+bool KTAnswerOutbox::notes(const KTAnswerQueue *queue) const
+{
+    // Answers the signed-in student chose to leave were told of as lost; those of no student are
+    // nobody's. An earlier student's are noted for that student, whoever is signed in now.
+    return queue->userId() > 0 && !(m_told && queue->sessionLasts());
+}
+
 void KTAnswerOutbox::clientEnding(bool told)
 {
-    // Answers the student chose to leave were told of as lost; those of no student are nobody's.
-    const qint64 user = KTUserModel::sharedInstance().id();
-    if (told || m_ending || user <= 0)
+    if (m_ending)
         return;
     m_ending = true;
-    m_endingUser = user;
-    m_notedBefore = KTUnsavedAnswersNote::read(user);
+    m_told = told;
+    QList<qint64> losers;
     for (KTAnswerQueue *queue : queues()) {
         queue->clientEnding();
-        // A queue of an earlier session told its student as the session ended.
-        if (queue->sessionLasts())
-            lose(queue, queue->onTheirWay() + queue->untold());
+        if (!notes(queue))
+            continue;
+        const QList<qint64> lost = queue->onTheirWay() + queue->untold();
+        lose(queue, lost);
+        if (!lost.isEmpty() && !losers.contains(queue->userId()))
+            losers << queue->userId();
     }
-    if (!m_lost.isEmpty())
-        noteLost();
+    for (qint64 userId : std::as_const(losers))
+        noteLost(userId);
 }
 
 void KTAnswerOutbox::lose(const KTAnswerQueue *queue, const QList<qint64> &serials)
 {
-    if (!serials.isEmpty())
-        m_lost = KTUnsavedAnswersNote::merged(m_lost, {{queue->workId(), queue->title(), serials}});
+    if (serials.isEmpty())
+        return;
+    const qint64 userId = queue->userId();
+    if (!m_notedBefore.contains(userId))
+        m_notedBefore.insert(userId, KTUnsavedAnswersNote::read(userId));
+    m_lost[userId] = KTUnsavedAnswersNote::merged(m_lost.value(userId), {{queue->workId(), queue->title(), serials}});
 }
 
-bool KTAnswerOutbox::found(qint64 workId, qint64 serial)
+bool KTAnswerOutbox::found(const KTAnswerQueue *queue, qint64 serial)
 {
-    for (auto it = m_lost.begin(); it != m_lost.end(); ++it) {
-        if (it->workId != workId || !it->questions.removeAll(serial))
+    auto lost = m_lost.find(queue->userId());
+    if (lost == m_lost.end())
+        return false;
+    for (auto it = lost->begin(); it != lost->end(); ++it) {
+        if (it->workId != queue->workId() || !it->questions.removeAll(serial))
             continue;
         if (it->questions.isEmpty())
-            m_lost.erase(it);
+            lost->erase(it);
         return true;
     }
     return false;
 }
 
-void KTAnswerOutbox::noteLost()
+void KTAnswerOutbox::noteLost(qint64 userId)
 {
-    KTUnsavedAnswersNote::write(m_endingUser, KTUnsavedAnswersNote::merged(m_notedBefore, m_lost));
+    KTUnsavedAnswersNote::write(userId, KTUnsavedAnswersNote::merged(m_notedBefore.value(userId), m_lost.value(userId)));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KTAnswerQueue.h"
+#include "platform/KTExitHold.h"
 #include "timetable/KTUnsavedAnswersNote.h"
 
 #include <QHash>
@@ -11,12 +12,13 @@
 // screen, and keeps one queue per homework of the signed-in student. A homework screen joins
 // its homework's queue when it opens, also while answers it submitted before are still on their
 // way, and leaves it when it goes; the queue carries on alone and goes when it has nothing left.
+// A queue of a student signed out since goes on alone with what it was sending.
 //
-// A quit the student asks for names the answers on their way (describeOnTheirWay). Once the
-// client is ending without the student having chosen to leave them, what of them is not saved
-// is noted for the student's next sign-in, kept true as each ends, so the note stands whenever
-// the process goes.
-class KTAnswerOutbox : public QObject {
+// It tells a quit the student asks for what is on its way and what was not saved, of the
+// signed-in student only. Once the client is ending, what is not saved in the end is noted for
+// the next sign-in of the student who gave it, kept true as each answer ends, so the note stands
+// whenever the process goes; but for the answers the signed-in student chose to leave.
+class KTAnswerOutbox : public QObject, public KTExitHold::Teller {
     Q_OBJECT
 public:
     static KTAnswerOutbox &sharedInstance();
@@ -27,21 +29,31 @@ public:
 
     // The questions whose answers are on their way, and their homework when more than one
     // homework has some; empty when none is.
-    QString describeOnTheirWay() const;
+    QString describeOnTheirWay() const override;
+    // Each homework with answers not saved that nobody has told yet, and their questions.
+    QString describeNotSaved() const override;
+    void setQuitWatching(bool watching) override;
+    void notSavedTold() override;
 
 private:
     explicit KTAnswerOutbox(QObject *parent);
     QList<KTAnswerQueue *> queues() const;
+    // The queues of the signed-in student's session.
+    QList<KTAnswerQueue *> sessionQueues() const;
     void clientEnding(bool told);
+    // Whether what of `queue` is not saved is noted as the client ends.
+    bool notes(const KTAnswerQueue *queue) const;
     void lose(const KTAnswerQueue *queue, const QList<qint64> &serials);
-    // `serial` of `workId` was saved after all; true when it had been counted lost.
-    bool found(qint64 workId, qint64 serial);
-    void noteLost();
+    // `serial` of `queue` was saved after all; true when it had been counted lost.
+    bool found(const KTAnswerQueue *queue, qint64 serial);
+    void noteLost(qint64 userId);
 
     QHash<qint64, QPointer<KTAnswerQueue>> m_queues;
-    // While the client ends: whose answers, what was noted for them before, and what is lost.
+    bool m_quitWatching = false;
+    // While the client ends: whether the signed-in student chose to leave the answers, and per
+    // student, what was noted before and what is lost.
     bool m_ending = false;
-    qint64 m_endingUser = 0;
-    QList<KTUnsavedAnswersNote::Homework> m_notedBefore;
-    QList<KTUnsavedAnswersNote::Homework> m_lost;
+    bool m_told = false;
+    QHash<qint64, QList<KTUnsavedAnswersNote::Homework>> m_notedBefore;
+    QHash<qint64, QList<KTUnsavedAnswersNote::Homework>> m_lost;
 };

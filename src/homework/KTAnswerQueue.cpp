@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-KTAnswerQueue::KTAnswerQueue(qint64 workId, std::function<bool()> sessionLasts, QObject *parent)
-    : QObject(parent), m_workId(workId), m_flow(new KTHomeworkSaveFlow(this))
+KTAnswerQueue::KTAnswerQueue(qint64 workId, qint64 userId, std::function<bool()> sessionLasts, QObject *parent)
+    : QObject(parent), m_workId(workId), m_userId(userId), m_flow(new KTHomeworkSaveFlow(this))
 {
     m_flow->setSessionCheck(std::move(sessionLasts));
     // A fetch of the homework under way elsewhere may no longer hold what the school holds.
@@ -153,7 +153,7 @@ void KTAnswerQueue::runNext()
     if (const qsizetype i = indexOf(serial); i >= 0)
         m_jobs[i].sending = false;
     const QList<qint64> dropped = dropWaiting();
-    if (attached() && sessionLasts() && !m_clientEnding)
+    if (screenTells(true))
         emit refused(dropped);
     endIfDone();
 }
@@ -166,10 +166,10 @@ void KTAnswerQueue::endJob(qint64 serial, const KTHomeworkSaveFlow::Outcome &out
         return;
     const Job job = m_jobs.takeAt(i);
     letGo(job.held);
-    if (!outcome.saved())
-        notSaved(serial);
     // A kept answer got its reply: nothing of it could be sent again.
     const bool lost = !outcome.saved() && !outcome.kept;
+    if (!outcome.saved())
+        notSaved(serial, lost);
     job.exitHold(!lost);
     emit jobEnded(serial, lost);
     emit stateChanged(serial);
@@ -187,7 +187,7 @@ QList<qint64> KTAnswerQueue::dropWaiting()
         letGo(job.held);
         job.exitHold(false);
         dropped << job.serial;
-        if (!attached() || !sessionLasts() || m_clientEnding)
+        if (!screenTells(true))
             m_unsaved << job.serial;
     }
     for (qint64 serial : std::as_const(dropped)) {
@@ -197,11 +197,17 @@ QList<qint64> KTAnswerQueue::dropWaiting()
     return dropped;
 }
 
-void KTAnswerQueue::notSaved(qint64 serial)
+void KTAnswerQueue::notSaved(qint64 serial, bool lost)
 {
-    // A screen still showing the homework tells the student itself, unless its window is going.
-    if ((!attached() || !sessionLasts() || m_clientEnding) && !m_unsaved.contains(serial))
+    if (!screenTells(lost) && !m_unsaved.contains(serial))
         m_unsaved << serial;
+}
+
+bool KTAnswerQueue::screenTells(bool lost) const
+{
+    // Not when its window is going, nor what a quit watching is to tell: its question shows over
+    // the screen.
+    return attached() && sessionLasts() && !m_clientEnding && !(m_quitWatching && lost);
 }
 
 QList<qint64> KTAnswerQueue::onTheirWay() const
@@ -216,6 +222,14 @@ QList<qint64> KTAnswerQueue::onTheirWay() const
 void KTAnswerQueue::clientEnding()
 {
     m_clientEnding = true;
+}
+
+void KTAnswerQueue::setQuitWatching(bool watching)
+{
+    m_quitWatching = watching;
+    // What the quit kept untold may now be told, once nothing else is on its way.
+    if (!watching)
+        endIfDone();
 }
 
 QString KTAnswerQueue::questionNumbers(const QList<qint64> &serials)
@@ -247,7 +261,8 @@ void KTAnswerQueue::detach(QObject *screen, bool left)
 
 void KTAnswerQueue::endIfDone()
 {
-    if (m_ending || m_flow->isBusy() || !m_jobs.isEmpty() || attached())
+    // What a quit watching keeps to tell stays until it has.
+    if (m_ending || m_flow->isBusy() || !m_jobs.isEmpty() || attached() || (m_quitWatching && !m_unsaved.isEmpty()))
         return;
     m_ending = true;
     // Once the client is ending its window is gone: what was not saved is noted instead.

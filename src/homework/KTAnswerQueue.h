@@ -21,9 +21,11 @@
 // has nothing left to send and no screen is attached, it says once which answers were not saved
 // (a screen that was attached said so itself) and goes. Made and found by KTAnswerOutbox.
 //
-// Each job holds the client's exit until it has ended, within kQuitWaitMs. Once the client is
-// ending (its window gone) nobody is told anything more: what is not saved is kept for the
-// outbox to note for the student's next sign-in.
+// Each job holds the client's exit until it has ended, within kQuitWaitMs. While a quit watches
+// the student's answers, what is not saved is kept for the quit to tell (untold), and the queue
+// waits for that before it goes. Once the client is ending (its window gone) nobody is told
+// anything more: what is not saved is kept for the outbox to note for the student's next
+// sign-in.
 class KTAnswerQueue : public QObject {
     Q_OBJECT
 public:
@@ -38,10 +40,13 @@ public:
     // ends within the REST client's time-out once its server falls silent.
     static constexpr int kQuitWaitMs = 4 * KTNetAPIClient::defaultTimeoutMs;
 
-    KTAnswerQueue(qint64 workId, std::function<bool()> sessionLasts, QObject *parent = nullptr);
+    // The answers of homework `workId` that student `userId` gives in the session `sessionLasts`
+    // tells of.
+    KTAnswerQueue(qint64 workId, qint64 userId, std::function<bool()> sessionLasts, QObject *parent = nullptr);
     ~KTAnswerQueue() override;
 
     qint64 workId() const { return m_workId; }
+    qint64 userId() const { return m_userId; }
     // The homework's title, as its answers carry it.
     QString title() const { return m_title; }
     KTHomeworkSaveFlow *flow() const { return m_flow; }
@@ -72,6 +77,12 @@ public:
     QList<qint64> untold() const { return m_unsaved; }
     // The client is ending: nothing more is told, what is not saved is only kept.
     void clientEnding();
+    // A quit watches the answers, or no longer: while it does, an answer not saved is the quit's
+    // to tell, not the screen's.
+    void setQuitWatching(bool watching);
+    bool quitWatching() const { return m_quitWatching; }
+    // The quit told the student of the answers not saved.
+    void forgetUntold() { m_unsaved.clear(); }
 
     // The question numbers of `serials` as the messages name them.
     static QString questionNumbers(const QList<qint64> &serials);
@@ -112,14 +123,19 @@ private:
     void endJob(qint64 serial, const KTHomeworkSaveFlow::Outcome &outcome);
     // Nothing more can be sent (signed out): what waited is not saved. The serials dropped.
     QList<qint64> dropWaiting();
-    // Not saved: told at the end unless a screen shows the homework and can tell it now.
-    void notSaved(qint64 serial);
+    // Not saved (`lost`: not kept by the school either): told at the end unless a screen shows
+    // the homework and can tell it now.
+    void notSaved(qint64 serial, bool lost);
+    // A screen of the homework tells what was not saved as it happens.
+    bool screenTells(bool lost) const;
     void endIfDone();
     bool attached() const;
 
     qint64 m_workId = 0;
+    qint64 m_userId = 0;
     QString m_title;
     bool m_clientEnding = false;
+    bool m_quitWatching = false;
     KTHomeworkSaveFlow *m_flow = nullptr;
     QList<Job> m_jobs;
     QList<QPointer<QObject>> m_screens;

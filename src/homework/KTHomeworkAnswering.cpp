@@ -292,8 +292,9 @@ void KTHomeworkViewController::connectQueue()
         if (outcome.kept)
             KTToast::show(KTLocalizedString(QStringLiteral("HOMEWORK_ANSWER_KEPT")));
         // Signed out: this screen is going with its window, and the queue names every answer
-        // not saved in one message once it is gone.
-        if (outcome.failed && m_queue && m_queue->sessionLasts())
+        // not saved in one message once it is gone. A quit watching the answers names them in
+        // its own question.
+        if (outcome.failed && m_queue && m_queue->sessionLasts() && !(m_queue->quitWatching() && !outcome.saved()))
             saveFailed(serial, outcome.step, outcome.error);
     });
     connect(m_queue, &KTAnswerQueue::refused, this, [](const QList<qint64> &serials) {

@@ -21,14 +21,14 @@ namespace {
 // One quit waiting.
 class Waiter : public QObject {
 public:
-    Waiter(QObject *context, const QList<Kind> &kinds, std::function<void(const WaitEnd &)> done, bool endAtFailure)
-        : QObject(context), kinds(kinds), done(std::move(done)), endAtFailure(endAtFailure)
+    Waiter(QObject *context, const QList<Kind> &kinds, std::function<void(const WaitEnd &)> done, WaitOptions options)
+        : QObject(context), kinds(kinds), done(std::move(done)), options(std::move(options))
     {
     }
 
     QList<Kind> kinds;
     std::function<void(const WaitEnd &)> done;
-    bool endAtFailure;
+    WaitOptions options;
     QList<quint64> pending;
     WaitEnd end;
     bool finishing = false;
@@ -36,6 +36,8 @@ public:
     void watch(quint64 id, int boundMs)
     {
         pending << id;
+        if (!options.bounded)
+            return;
         KTDispatch::afterOnClock(boundMs, this, [this, id] {
             if (pending.removeAll(id) == 0)
                 return;
@@ -48,13 +50,9 @@ public:
     {
         if (pending.removeAll(id) == 0)
             return;
-        if (!delivered) {
-            end.failed = true;
-            if (endAtFailure) {
-                finish();
-                return;
-            }
-        }
+        end.failed = end.failed || !delivered;
+        if (!pending.isEmpty() && options.released)
+            KTDispatch::async(this, options.released);
         finishIfDone();
     }
 
@@ -101,11 +99,7 @@ public:
     QHash<quint64, Held> held;
     quint64 nextId = 1;
     QList<QPointer<Waiter>> waiters;
-    struct Describer {
-        QPointer<QObject> context;
-        std::function<QString()> describe;
-    };
-    QHash<int, Describer> describers;
+    QHash<int, KTWeakDelegate<Teller>> tellers;
 
     QList<Waiter *> liveWaiters()
     {
@@ -175,7 +169,7 @@ int count(Kind kind)
 }
 
 void whenReleased(QObject *context, const QList<Kind> &kinds, std::function<void(const WaitEnd &)> done,
-                  bool endAtFailure)
+                  const WaitOptions &options)
 {
     if (!done || !context)
         return;
@@ -188,21 +182,20 @@ void whenReleased(QObject *context, const QList<Kind> &kinds, std::function<void
         done(WaitEnd{});
         return;
     }
-    auto *waiter = new Waiter(context, kinds, std::move(done), endAtFailure);
+    auto *waiter = new Waiter(context, kinds, std::move(done), options);
     holds.waiters << waiter;
     for (quint64 id : std::as_const(ids))
         waiter->watch(id, holds.held.value(id).boundMs);
 }
 
-void setDescriber(Kind kind, QObject *context, std::function<QString()> describe)
+void setTeller(Kind kind, Teller *teller)
 {
-    Holds::instance().describers.insert(int(kind), {context, std::move(describe)});
+    Holds::instance().tellers.insert(int(kind), teller);
 }
 
-QString describe(Kind kind)
+Teller *teller(Kind kind)
 {
-    const Holds::Describer d = Holds::instance().describers.value(int(kind));
-    return d.context && d.describe ? d.describe() : QString();
+    return Holds::instance().tellers.value(int(kind)).get();
 }
 
 } // namespace KTExitHold

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KTWeakDelegate.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -50,17 +52,39 @@ struct WaitEnd {
     bool timedOut = false; // a hold was still there when its bound had passed
 };
 
-// Runs `done` on the GUI thread once no hold of `kinds` is left, each waited for at most its
-// bound; with `endAtFailure`, as soon as one is released as not delivered. At once, before
-// returning, when none is held; otherwise from the event loop, never inside a release. Nothing
-// runs once `context` is gone. Bounds run on KTDispatch::afterOnClock, which tests move by hand.
-void whenReleased(QObject *context, const QList<Kind> &kinds, std::function<void(const WaitEnd &)> done,
-                  bool endAtFailure = false);
+struct WaitOptions {
+    // False: each hold is waited for until it is released, however long its work takes (work
+    // that ends itself once it falls silent, as a request does by its time-out).
+    bool bounded = true;
+    // Runs on the GUI thread after each release of a hold waited for, but the last.
+    std::function<void()> released;
+};
 
-// The one who holds for `kind` names what it holds for, in the student's words; the name is
-// asked for when a quit tells the student what it would leave behind. Forgotten with `context`.
-void setDescriber(Kind kind, QObject *context, std::function<QString()> describe);
-// Empty without a describer.
-QString describe(Kind kind);
+// Runs `done` on the GUI thread once no hold of `kinds` is left, each waited for at most its
+// bound unless `options` say otherwise. At once, before returning, when none is held; otherwise
+// from the event loop, never inside a release. Nothing runs once `context` is gone. Bounds run
+// on KTDispatch::afterOnClock, which tests move by hand.
+void whenReleased(QObject *context, const QList<Kind> &kinds, std::function<void(const WaitEnd &)> done,
+                  const WaitOptions &options = {});
+
+// The one who holds for a kind speaks of it to the student when a quit asks: the quit says what
+// is on its way and what of it was not saved, in the teller's words, and while it watches, it
+// is the quit that tells of what is not saved, not the work's own screens.
+class Teller : public KTDelegate {
+public:
+    // What of the signed-in student's is on its way; empty when nothing.
+    virtual QString describeOnTheirWay() const = 0;
+    // What of the signed-in student's was not saved and nobody has told yet; empty when nothing.
+    virtual QString describeNotSaved() const = 0;
+    // A quit watches the student's work from now on, or no longer. While it does, what is not
+    // saved is kept for it to tell.
+    virtual void setQuitWatching(bool watching) = 0;
+    // The quit has told the student what describeNotSaved() named: nobody tells it again.
+    virtual void notSavedTold() = 0;
+};
+
+// The teller of `kind`, held without ownership; null without one.
+void setTeller(Kind kind, Teller *teller);
+Teller *teller(Kind kind);
 
 } // namespace KTExitHold

@@ -343,6 +343,8 @@ bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
 
 void AppDelegate::handleReopenRequest()
 {
+    if (m_terminateWaiting)
+        return;
     KTBaseWindowController *controller = m_currentWindowController.get();
     KTBaseWindow *window = controller ? controller->window() : nullptr;
     const bool visible = window && window->isVisible() && !window->isMinimized();

@@ -54,14 +54,17 @@ public:
         Student, // Quit in the application menu, Ctrl+Q, an update handed over
         System,  // the desktop session or the system, by a signal
     };
-    // The client is asked to quit. True when it may end now. With answers on their way, a
-    // quit the student asked for first asks, naming them: Wait keeps the window up with a
-    // sign and quits once the last has ended (a save that fails cancels the quit, the
-    // homework telling which), Quit now goes on as if none were left. Otherwise every screen
-    // of the current window ends what it started and, while that or the answers still have to
-    // reach their servers, the window goes at once and the client quits by itself once they
-    // have, or once each has had its bound. Answers still not saved then are noted for the
-    // student's next sign-in, unless the student chose to leave them.
+    // The client is asked to quit. True when it may end now. With answers of the signed-in
+    // student on their way, a quit the student asked for first asks, naming them, and watches
+    // them from then on: the question follows what is saved and says what is not. Once all are
+    // saved the quit goes on by itself. Wait keeps the window up with a sign for as long as the
+    // answers' requests keep moving, and quits once the last is saved; an answer not saved,
+    // before or during the wait, keeps the client and is told at once. Quit now goes on as if
+    // none were left. Otherwise every screen of the current window ends what it started and,
+    // while that or any answers still have to reach their servers, the window goes at once and
+    // the client quits by itself once they have, or once each has had its bound. Answers still
+    // not saved then are noted for the next sign-in of the student who gave them, unless that
+    // student chose to leave them.
     bool applicationShouldTerminate(QuitAsker by = QuitAsker::Student);
     // The question asked before a quit that would leave answers behind, while it shows.
     KTAlertViewController *quitQuestion() const;
@@ -76,7 +79,8 @@ public:
     void signInBegun();
 
     // A second start of the client asked this one to show itself: reopens the current window
-    // when none is visible, and brings a visible one to the front.
+    // when none is visible, and brings a visible one to the front. Not while a quit waits with
+    // the window gone: its screens have been torn down.
     void handleReopenRequest();
 
     KTBaseWindowController *currentWindowController() const;
@@ -127,19 +131,27 @@ private:
     void askAboutAnswers();
     void waitForAnswers();
     void quitLeavingAnswers();
-    void stopWaitingForAnswers();
+    void watchAnswers();
+    // An answer watched has ended: the question or the wait follows.
+    void answersMoved();
+    // An answer was not saved: the quit is cancelled and the student told at once.
+    void keepClient(const QString &notSaved);
+    void quitAfterAnswers();
+    // `told`: the student has heard what was not saved.
+    void stopWatchingAnswers(bool told);
+    void setQuitQuestionTexts(KTAlertViewController *question) const;
     // The quit goes through, unless what the screens started still has to get out first.
     void terminateWhenAllowed();
 
     // A quit waits for the screens' work to get out; then the next quit goes through.
     bool m_terminateWaiting = false;
     bool m_terminateApproved = false;
-    QPointer<KTAlertViewController> m_quitQuestion;
-    // Lives while a quit waits for answers with the window up.
-    QPointer<QObject> m_answersWait;
+    // The question while it shows, unanswered.
+    KTAlertViewController *m_quitQuestion = nullptr;
+    // Lives while a quit watches the student's answers: from its question until it goes on, the
+    // student quits now, or an answer not saved keeps the client.
+    QPointer<QObject> m_answersWatch;
     QPointer<QWidget> m_quitWaitSign;
-    // The answers no longer hold a quit: the student chose to leave them (told), or a wait for
-    // them has had its bound.
-    bool m_answersSettled = false;
+    // The student chose to quit now, leaving the answers on their way.
     bool m_answersTold = false;
 };

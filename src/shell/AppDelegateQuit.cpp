@@ -4,6 +4,7 @@
 #include "KTBaseWindowController.h"
 #include "KTBundle.h"
 #include "KTCurrentWindow.h"
+#include "KTToast.h"
 #include "platform/KTExitHold.h"
 #include "platform/KTNotificationCenter.h"
 #include "platform/KTQuitOnSignal.h"
@@ -32,6 +33,19 @@ private:
     std::function<void()> m_quit;
 };
 
+// The signed-in student's answers, as the teller of answers names them.
+QString onTheirWay()
+{
+    const KTExitHold::Teller *teller = KTExitHold::teller(Kind::Answers);
+    return teller ? teller->describeOnTheirWay() : QString();
+}
+
+QString notSaved()
+{
+    const KTExitHold::Teller *teller = KTExitHold::teller(Kind::Answers);
+    return teller ? teller->describeNotSaved() : QString();
+}
+
 } // namespace
 
 KTAlertViewController *AppDelegate::quitQuestion() const
@@ -48,13 +62,12 @@ bool AppDelegate::applicationShouldTerminate(QuitAsker by)
 {
     if (m_terminateWaiting)
         return false;
-    if (by == QuitAsker::Student && !m_answersSettled && KTExitHold::count(Kind::Answers) > 0) {
+    if (by == QuitAsker::Student && !m_answersTold && (m_answersWatch || !onTheirWay().isEmpty())) {
         askAboutAnswers();
         return false;
     }
     // The client ends now: a question still open, or a wait with the window up, is overtaken.
-    stopWaitingForAnswers();
-    if (KTAlertViewController *question = m_quitQuestion) {
+    if (KTAlertViewController *question = std::exchange(m_quitQuestion, nullptr)) {
         question->setDelegate(nullptr);
         question->e__cancel();
     }
@@ -62,10 +75,12 @@ bool AppDelegate::applicationShouldTerminate(QuitAsker by)
     if (controller)
         controller->tearDownScreens();
     QList<Kind> kinds{Kind::Leaving};
-    if (!m_answersSettled)
+    if (!m_answersTold)
         kinds << Kind::Answers;
     KTNotificationCenter::defaultCenter().post(ClientEndingNotification, {},
                                                {{QStringLiteral("answersTold"), m_answersTold}});
+    // Once the client is ending: what a watch kept to tell is noted instead.
+    stopWatchingAnswers(false);
     const bool held = std::any_of(kinds.cbegin(), kinds.cend(), [](Kind k) { return KTExitHold::count(k) > 0; });
     if (!held)
         return true;
@@ -89,12 +104,12 @@ void AppDelegate::askAboutAnswers()
         return;
     if (!KTCurrentWindow::contentViewController()) {
         // Nobody to ask: the answers are not given up unasked.
+        watchAnswers();
         waitForAnswers();
         return;
     }
-    const QString message = KTLocalizedString(QStringLiteral("QUIT_ANSWERS_MESSAGE")).arg(KTExitHold::describe(Kind::Answers));
-    auto *question = KTBaseViewController::create<KTAlertViewController>(
-        KTLocalizedString(QStringLiteral("QUIT_ANSWERS_TITLE")), message, 1u);
+    auto *question = KTBaseViewController::create<KTAlertViewController>(QString(), QString(), 1u);
+    setQuitQuestionTexts(question);
     question->setButtonTitleKeys(QStringLiteral("QUIT_WAIT"), QStringLiteral("QUIT_NOW"));
     question->setConfirmsOnReturn(true);
     QPointer<AppDelegate> self(this);
@@ -108,50 +123,120 @@ void AppDelegate::askAboutAnswers()
                 self->quitLeavingAnswers();
         }));
     m_quitQuestion = question;
+    connect(question, &QObject::destroyed, this, [this, question] {
+        // Gone unanswered, with its window: the quit is over.
+        if (m_quitQuestion == question) {
+            m_quitQuestion = nullptr;
+            stopWatchingAnswers(false);
+        }
+    });
     question->show();
+    // From now on what ends counts for this quit, whatever the student answers and when.
+    watchAnswers();
+}
+
+void AppDelegate::setQuitQuestionTexts(KTAlertViewController *question) const
+{
+    const QString onTheirWay = ::onTheirWay();
+    const QString notSaved = ::notSaved();
+    QStringList message;
+    if (!onTheirWay.isEmpty())
+        message << KTLocalizedString(QStringLiteral("QUIT_ANSWERS_MESSAGE")).arg(onTheirWay);
+    if (!notSaved.isEmpty())
+        message << KTLocalizedString(QStringLiteral("QUIT_ANSWERS_NOT_SAVED")).arg(notSaved);
+    const QString title = onTheirWay.isEmpty() ? QStringLiteral("ANSWERS_NOT_SAVED_TITLE") : QStringLiteral("QUIT_ANSWERS_TITLE");
+    question->setTexts(KTLocalizedString(title), message.join(QLatin1Char('\n')));
+}
+
+void AppDelegate::watchAnswers()
+{
+    if (m_answersWatch)
+        return;
+    m_answersWatch = new QObject(this);
+    if (KTExitHold::Teller *teller = KTExitHold::teller(Kind::Answers))
+        teller->setQuitWatching(true);
+    KTExitHold::WaitOptions options;
+    // The student waits as long as the answers' requests keep moving: each request's own
+    // time-out ends one that falls silent.
+    options.bounded = false;
+    options.released = [this] { answersMoved(); };
+    KTExitHold::whenReleased(m_answersWatch, {Kind::Answers}, [this](const KTExitHold::WaitEnd &) { answersMoved(); },
+                             options);
+}
+
+void AppDelegate::answersMoved()
+{
+    if (!m_answersWatch)
+        return;
+    const QString notSaved = ::notSaved();
+    const bool saved = notSaved.isEmpty() && onTheirWay().isEmpty();
+    if (KTAlertViewController *question = m_quitQuestion) {
+        if (!saved) {
+            setQuitQuestionTexts(question);
+            return;
+        }
+        // Every answer saved while the student was asked: the quit goes on.
+        m_quitQuestion = nullptr;
+        question->setDelegate(nullptr);
+        question->e__cancel();
+        quitAfterAnswers();
+        return;
+    }
+    if (!notSaved.isEmpty())
+        keepClient(notSaved);
+    else if (saved)
+        quitAfterAnswers();
 }
 
 void AppDelegate::waitForAnswers()
 {
     // Answered: the next quit may ask again while this one fades out.
     m_quitQuestion = nullptr;
-    if (m_answersWait)
+    if (!m_answersWatch)
         return;
-    auto *wait = new QObject(this);
-    m_answersWait = wait;
-    if (KTBaseViewController *root = KTCurrentWindow::contentViewController())
-        m_quitWaitSign = new KTWaitSignView(KTLocalizedString(QStringLiteral("QUIT_WAITING_FOR_ANSWERS")), root->view());
-    KTExitHold::whenReleased(
-        wait, {Kind::Answers},
-        [this, wait](const KTExitHold::WaitEnd &end) {
-            if (m_answersWait != wait)
-                return;
-            stopWaitingForAnswers();
-            // A save that failed keeps the client: the homework tells which answer, and the
-            // student may send it again.
-            if (end.failed)
-                return;
-            // What is still on its way once its bound has passed is noted for the next sign-in.
-            m_answersSettled = true;
-            terminateWhenAllowed();
-        },
-        true);
+    // One refused while the question showed keeps the client, as one refused while waiting.
+    if (const QString notSaved = ::notSaved(); !notSaved.isEmpty()) {
+        keepClient(notSaved);
+        return;
+    }
+    if (!m_quitWaitSign)
+        if (KTBaseViewController *root = KTCurrentWindow::contentViewController())
+            m_quitWaitSign = new KTWaitSignView(KTLocalizedString(QStringLiteral("QUIT_WAITING_FOR_ANSWERS")), root->view());
+    answersMoved();
+}
+
+void AppDelegate::keepClient(const QString &notSaved)
+{
+    stopWatchingAnswers(true);
+    KTToast::show(KTLocalizedString(QStringLiteral("QUIT_CANCELLED_NOT_SAVED")).arg(notSaved));
+}
+
+void AppDelegate::quitAfterAnswers()
+{
+    stopWatchingAnswers(false);
+    terminateWhenAllowed();
 }
 
 void AppDelegate::quitLeavingAnswers()
 {
     m_quitQuestion = nullptr;
-    stopWaitingForAnswers();
-    m_answersSettled = true;
+    // The question named what was not saved.
+    stopWatchingAnswers(true);
     m_answersTold = true;
     terminateWhenAllowed();
 }
 
-void AppDelegate::stopWaitingForAnswers()
+void AppDelegate::stopWatchingAnswers(bool told)
 {
-    if (QObject *wait = m_answersWait.data()) {
-        m_answersWait = nullptr;
-        wait->deleteLater();
+    if (QObject *watch = m_answersWatch.data()) {
+        m_answersWatch = nullptr;
+        // Its wait may be running what ends it.
+        watch->deleteLater();
+        if (KTExitHold::Teller *teller = KTExitHold::teller(Kind::Answers)) {
+            if (told)
+                teller->notSavedTold();
+            teller->setQuitWatching(false);
+        }
     }
     if (QWidget *sign = m_quitWaitSign.data()) {
         m_quitWaitSign = nullptr;

@@ -201,6 +201,16 @@ void KTAlertViewController::setButtonTitleKeys(const QString &confirmKey, const 
     m_cancelKey = cancelKey;
 }
 
+void KTAlertViewController::setTexts(const QString &title, const QString &subTitle)
+{
+    titleTextField()->setText(title);
+    subTitleTextField()->setText(subTitle);
+    if (!m_containerView)
+        return;
+    viewWillLayout();
+    KTPlacement::apply(m_containerView);
+}
+
 void KTAlertViewController::show()
 {
     KTBaseViewController *presenter = KTCurrentWindow::contentViewController();

@@ -38,6 +38,8 @@ public:
 
     // Presents the alert over the current window; without one the alert deletes itself.
     void show();
+    // New texts while it shows, the message set smaller when it needs to fit.
+    void setTexts(const QString &title, const QString &subTitle);
 
     QWidget *containerView();
     QLabel *titleTextField();

@@ -135,12 +135,17 @@ QList<Homework> merged(const QList<Homework> &a, const QList<Homework> &b)
     return out;
 }
 
-QString message(const QList<Homework> &homework)
+QString describe(const QList<Homework> &homework)
 {
     QStringList parts;
     for (const Homework &h : homework)
         parts << KTLocalizedString(QStringLiteral("HOMEWORK_QUESTIONS_OF")).arg(h.title, numbers(h.questions));
-    return KTLocalizedString(QStringLiteral("HOMEWORK_QUIT_NOT_SAVED")).arg(parts.join(QStringLiteral("; ")));
+    return parts.join(QStringLiteral("; "));
+}
+
+QString message(const QList<Homework> &homework)
+{
+    return KTLocalizedString(QStringLiteral("HOMEWORK_QUIT_NOT_SAVED")).arg(describe(homework));
 }
 
 void tellSignedInStudent()

@@ -28,6 +28,8 @@ bool write(qint64 userId, const QList<Homework> &homework);
 // `a` with `b` added: questions of one homework together, each once and in order.
 QList<Homework> merged(const QList<Homework> &a, const QList<Homework> &b);
 
+// Each homework's title and its question numbers, as the messages name them.
+QString describe(const QList<Homework> &homework);
 // The message naming them, in the words the homework uses when it is left.
 QString message(const QList<Homework> &homework);
 // Tells the signed-in student what is noted for them, over the current window, and forgets it.

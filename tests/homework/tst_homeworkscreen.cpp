@@ -99,6 +99,7 @@ private slots:
         f.school->reseed(QDateTime::currentDateTime());
         f.rest().clearRequests();
         f.rest().setResponseHook({});
+        f.rest().acceptRequestsTo();
     }
     // A test that stopped half-way leaves nothing held for the next one.
     void cleanup() { f.rest().releaseHeld(); }
@@ -267,14 +268,13 @@ private slots:
         fill->setOpitionText(QStringLiteral("12"));
         KTNotificationCenter::defaultCenter().post(QStringLiteral("knotification_answertxtchanged"));
         QVERIFY(screen->btnSubmit()->isEnabled());
-        f.rest().setResponseHook([offline](const fake::HttpRequest &req, fake::HttpResponse &resp) {
-            if (req.path != kAnswerInsertPath)
-                return;
-            if (offline)
-                resp.hangUp = true;
-            else
-                SchoolFixture::refuse(resp, QStringLiteral("服务繁忙"));
-        });
+        if (offline)
+            f.rest().setResponseHook([](const fake::HttpRequest &req, fake::HttpResponse &resp) {
+                if (req.path == kAnswerInsertPath)
+                    resp.hangUp = true;
+            });
+        else
+            f.refuseRequests(kAnswerInsertPath, QStringLiteral("服务繁忙"));
         QTest::mouseClick(screen->btnSubmit(), Qt::LeftButton);
         // Online when Submit was pressed; the connection goes before the reply comes.
         if (offline)
@@ -710,12 +710,9 @@ private slots:
         QFETCH(QString, named);
         const qint64 w = kWorkNotStarted;
         f.rest().holdRequestsTo(kAnswerInsertPath);
-        f.rest().setResponseHook([w, refused](const fake::HttpRequest &req, fake::HttpResponse &resp) {
-            if (req.path != kAnswerInsertPath)
-                return;
+        f.refuseRequests(kAnswerInsertPath, QStringLiteral("服务繁忙"), [w, refused](const fake::HttpRequest &req) {
             const qint64 question = SchoolFixture::body(req).value(QStringLiteral("questionId")).toInteger();
-            if (refused.contains(int(question - w * 10)))
-                SchoolFixture::refuse(resp, QStringLiteral("服务繁忙"));
+            return refused.contains(int(question - w * 10));
         });
         QPointer<KTHomeworkSaveFlow> flow;
         QPointer<KTHomeworkViewController> screen = submitTwoAndLeave(w, &flow);
@@ -724,6 +721,8 @@ private slots:
         f.rest().releaseHeld(kAnswerInsertPath);
         QTRY_VERIFY(!flow);
         QCOMPARE(f.sent(kAnswerInsertPath).size(), 2);
+        for (int q : std::as_const(refused))
+            QVERIFY(f.savedAnswer(w, w * 10 + q).isEmpty());
         QCOMPARE(m_host.toasts(), QStringList{KTLocalizedString(QStringLiteral("HOMEWORK_LEFT_NOT_SAVED")).arg(named)});
         QCOMPARE(m_host.depth(), 1);
     }

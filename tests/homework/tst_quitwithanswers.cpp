@@ -4,10 +4,14 @@
 #include "homework/KTAnswerOutbox.h"
 #include "homework/KTHomeworkViewController.h"
 #include "homework/KTWorkSerialButton.h"
+#include "FileDialogAnswer.h"
+#include "account/KTSignInFlow.h"
 #include "platform/KTNotificationCenter.h"
 #include "platform/KTPreferences.h"
 #include "platform/KTQuitOnSignal.h"
 #include "platform/KTTerminate.h"
+#include "question/KTQAnswerContainerView.h"
+#include "question/KTQAnswerTextFileld.h"
 #include "question/KTWorkQuestionView.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppMenu.h"
@@ -19,12 +23,16 @@
 #include "shell/KTMainViewController.h"
 #include "shell/KTMainWindow.h"
 #include "shell/KTMainWindowController.h"
+#include "shell/KTNetAPIClient.h"
+#include "shell/KTToast.h"
 #include "timetable/KTLessonViewController.h"
 #include "timetable/KTUnsavedAnswersNote.h"
 
 #include <QAction>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
 
@@ -43,6 +51,7 @@ class TestQuitWithAnswers : public QObject {
     std::unique_ptr<ManualClock> m_clock;
     QPointer<KTHomeworkViewController> m_screen;
     bool m_signalUsed = false;
+    QTemporaryDir m_files;
     // Times the client quit (its loop asked to end).
     int m_quits = 0;
 
@@ -111,20 +120,47 @@ class TestQuitWithAnswers : public QObject {
         return notes;
     }
 
-    QString questionText(const QString &spec)
+    // The question's message: the answers of `onTheirWay` still being sent, and those of
+    // `notSaved` not saved, each homework named with its title.
+    QString questionText(const QString &onTheirWay, const QString &notSaved = {})
     {
-        const QList<Note> notes = notesOf(spec);
+        const QList<Note> notes = notesOf(onTheirWay);
         const auto numbers = [](const Note &n) { return KTAnswerQueue::questionNumbers(n.questions); };
-        QString what;
+        QStringList message;
         if (notes.size() == 1) {
-            what = KTLocalizedString(QStringLiteral("QUIT_ANSWERS_QUESTIONS")).arg(numbers(notes.first()));
-        } else {
+            message << KTLocalizedString(QStringLiteral("QUIT_ANSWERS_QUESTIONS")).arg(numbers(notes.first()));
+        } else if (!notes.isEmpty()) {
             QStringList parts;
             for (const Note &n : notes)
                 parts << KTLocalizedString(QStringLiteral("QUIT_ANSWERS_QUESTIONS_OF")).arg(numbers(n), n.title);
-            what = parts.join(QStringLiteral("; "));
+            message << parts.join(QStringLiteral("; "));
         }
-        return KTLocalizedString(QStringLiteral("QUIT_ANSWERS_MESSAGE")).arg(what);
+        if (!message.isEmpty())
+            message.first() = KTLocalizedString(QStringLiteral("QUIT_ANSWERS_MESSAGE")).arg(message.first());
+        if (!notSaved.isEmpty())
+            message << KTLocalizedString(QStringLiteral("QUIT_ANSWERS_NOT_SAVED"))
+                           .arg(KTUnsavedAnswersNote::describe(notesOf(notSaved)));
+        return message.join(QLatin1Char('\n'));
+    }
+
+    const fake::Student *studentOf(const QString &account)
+    {
+        return f.school->data().studentByAccount(account);
+    }
+
+    // The client as it starts again for student `account`, whose token and id are stored.
+    void restartAs(const QString &account)
+    {
+        m_delegate.reset();
+        QVERIFY(QTest::qWaitFor([] { return KTAnswerOutbox::sharedInstance().findChildren<KTAnswerQueue *>().isEmpty(); }));
+        delete &KTAnswerOutbox::sharedInstance();
+        const fake::Student *student = studentOf(account);
+        QVERIFY(student);
+        KTCredentialStore::sharedInstance().setToken(QString::fromLatin1(f.rest().issueToken(student->id)));
+        QVERIFY(KTCredentialStore::sharedInstance().waitForPendingWrites());
+        KTPreferences::sharedInstance().setValue(QStringLiteral("user_id"), student->id);
+        startClient();
+        QTRY_VERIFY(hvtest::restIdle());
     }
 
     void answer(int n)
@@ -133,7 +169,22 @@ class TestQuitWithAnswers : public QObject {
         KTWorkSerialButton *b = m_screen->arrSerailList().at(n - 1);
         QTest::mouseClick(b, Qt::LeftButton);
         QTRY_VERIFY(m_screen->questionView() && m_screen->questionView()->btnSelected() == b);
-        if (n == 4) {
+        KTWorkQuestionView *page = m_screen->questionView();
+        if (n == 5) {
+            // A few words and a picture, which is uploaded first.
+            page->viewComprehensiveAnswerContainer()->txtAnswer()->setPlainText(QStringLiteral("我读完了第一段。"));
+            QImage picture(8, 6, QImage::Format_RGB32);
+            picture.fill(Qt::darkCyan);
+            const QString path = m_files.filePath(QStringLiteral("notes.png"));
+            QVERIFY(picture.save(path));
+            QTest::mouseClick(page->btnSelectImage(), Qt::LeftButton);
+            QFileDialog *dialog = mainWindow()->mainWindow()->findChild<QFileDialog *>();
+            QVERIFY(dialog);
+            QPointer<QFileDialog> open(dialog);
+            hvtest::answerFileDialog(dialog, QUrl::fromLocalFile(path));
+            QTRY_VERIFY(!open);
+            QTRY_COMPARE(b->imageArr().size(), 1);
+        } else if (n == 4) {
             b->setOpitionText(QStringLiteral("12"));
             KTNotificationCenter::defaultCenter().post(QStringLiteral("knotification_answertxtchanged"));
         } else {
@@ -148,29 +199,48 @@ class TestQuitWithAnswers : public QObject {
     // Steps:
     //   open W / back         the homework W (new: not started, started: started) is opened on
     //                         the main window (Back is pressed on it)
-    //   answer N              question N answered (2: A and C; 4: "12") and submitted
+    //   answer N              question N answered (2: A and C; 4: "12"; 5: a few words and a
+    //                         picture) and submitted
     //   hold / release / refuse   the school holds the answers' inserts (lets them go; refuses them)
     //   held N                N inserts are held
+    //   hold upload / release upload / held upload N   the same for the pictures' uploads
+    //   upload timeout MS     an upload silent this long ends
     //   idle                  nothing is on its way any more
+    //   signout / signin ACCOUNT   the student signs out; the student ACCOUNT signs in
+    //   give W ACCOUNT        the homework W is the student ACCOUNT's
     //   quit                  the student quits (the menu's Quit, as Ctrl+Q triggers it)
     //   signal                the desktop session ends the client (SIGTERM; once per program)
-    //   system                the same, asked of the delegate directly
-    //   asked SPEC            the question shows, naming the answers of SPEC ("new:2 started:4")
+    //   system                the same, asked of the delegate directly (the client ends at
+    //                         once when nothing holds it)
+    //   asked [SPEC] [notsaved SPEC]   the question shows, naming the answers of SPEC ("new:2
+    //                         started:4") on their way, and those not saved
+    //   untoasted             no message is drawn over the window
     //   return / quit now     the student presses Return (Wait) on it, or Quit now
     //   waiting               the sign shows over the window, which stays up
     //   gone                  the window has gone, the client waits
+    //   reopen                the client is started again (and shows the running one)
     //   advance MS            the clock of the bounds moves on
     //   toast KEY N           the message KEY naming question N shows
+    //   told SPEC             the quit is cancelled with the message naming the answers of SPEC
+    //                         not saved
     //   stays                 the client did not quit: the sign and the question are gone
     //   ends                  the client quits: its event loop ends (every step after this one
     //                         runs once it has)
-    //   saved SPEC / unsaved SPEC   the school holds (does not hold) these answers
+    //   saved SPEC / unsaved SPEC   the school holds (does not hold) these answers, and the
+    //                         homework was fetched again after each was saved
+    //   stored SPEC           the school holds these answers
     //   noted SPEC / noted -  what is noted for the student's next sign-in
+    //   noted of ACCOUNT SPEC / noted of ACCOUNT -   the same for the student ACCOUNT
+    //   start ACCOUNT told SPEC / start ACCOUNT told -   the client starts again for the student
+    //                         ACCOUNT, who is told that these answers were not saved (nothing)
     void run(const QString &step)
     {
         const QStringList w = step.split(QLatin1Char(' '));
         const QString verb = w.value(0);
         const QString rest = w.mid(1).join(QLatin1Char(' '));
+        const bool upload = w.value(1) == QLatin1String("upload");
+        fake::HttpServer &server = upload ? static_cast<fake::HttpServer &>(f.school->upload()) : f.rest();
+        const QString path = upload ? kUploadPath : kAnswerInsertPath;
         if (verb == QLatin1String("open")) {
             m_screen = static_cast<KTHomeworkViewController *>(
                 KTHomeworkViewController::makeScreen(f.homework(workOf(rest))));
@@ -184,21 +254,37 @@ class TestQuitWithAnswers : public QObject {
         } else if (verb == QLatin1String("answer")) {
             answer(rest.toInt());
         } else if (verb == QLatin1String("hold")) {
-            f.rest().holdRequestsTo(kAnswerInsertPath);
+            server.holdRequestsTo(path);
         } else if (verb == QLatin1String("release")) {
-            f.rest().releaseHeld(kAnswerInsertPath);
+            server.releaseHeld(path);
+        } else if (verb == QLatin1String("held")) {
+            QTRY_COMPARE(server.heldCount(path), w.last().toInt());
+        } else if (verb == QLatin1String("upload") && w.value(1) == QLatin1String("timeout")) {
+            KTNetAPIClient::setUploadTimeoutForTesting(w.value(2).toInt());
         } else if (verb == QLatin1String("refuse")) {
-            f.rest().setResponseHook([](const fake::HttpRequest &req, fake::HttpResponse &resp) {
-                if (req.path == kAnswerInsertPath)
-                    SchoolFixture::refuse(resp, QStringLiteral("服务繁忙"));
-            });
+            f.refuseRequests(kAnswerInsertPath, QStringLiteral("服务繁忙"));
         } else if (verb == QLatin1String("ends")) {
             QTRY_COMPARE(m_quits, 1);
         } else if (verb == QLatin1String("idle")) {
             const auto queues = KTAnswerOutbox::sharedInstance().findChildren<KTAnswerQueue *>();
             QTRY_VERIFY(std::none_of(queues.cbegin(), queues.cend(), [](const KTAnswerQueue *q) { return q->isBusy(); }));
-        } else if (verb == QLatin1String("held")) {
-            QTRY_COMPARE(f.rest().heldCount(kAnswerInsertPath), rest.toInt());
+        } else if (verb == QLatin1String("signout")) {
+            // As the personal centre signs out.
+            KTPreferences::sharedInstance().remove(QStringLiteral("user_id"));
+            KTCredentialStore::sharedInstance().removeToken();
+            KTNetAPIClientManager::sharedInstance().defaultClient()->clearAuthorization();
+            m_delegate->fadeToEntrance();
+            QTRY_VERIFY(!m_screen);
+        } else if (verb == QLatin1String("signin")) {
+            KTSignInFlow flow;
+            QSignalSpy signedIn(&flow, &KTSignInFlow::signedIn);
+            flow.signIn({{QStringLiteral("account"), rest}, {QStringLiteral("password"), studentOf(rest)->password}}, rest);
+            QVERIFY(signedIn.wait());
+            m_delegate->fadeToMain();
+            QVERIFY(QTest::qWaitForWindowExposed(mainWindow()->window()));
+            QTRY_VERIFY(!mainWindow()->mainViewController()->isAnimating());
+        } else if (verb == QLatin1String("give")) {
+            f.seeded(workOf(w.value(1))).userId = studentOf(w.value(2))->id;
         } else if (verb == QLatin1String("quit") && rest.isEmpty()) {
             m_menu->quitAction->trigger();
         } else if (verb == QLatin1String("signal")) {
@@ -207,14 +293,26 @@ class TestQuitWithAnswers : public QObject {
             KTQuitOnSignal::install(m_delegate.get());
             ::raise(SIGTERM);
         } else if (verb == QLatin1String("system")) {
-            QVERIFY(!m_delegate->applicationShouldTerminate(AppDelegate::QuitAsker::System));
+            // As the quit event the signal posts: let through when nothing holds it.
+            if (m_delegate->applicationShouldTerminate(AppDelegate::QuitAsker::System)) {
+                ++m_quits;
+                QCoreApplication::exit(0);
+            }
         } else if (verb == QLatin1String("asked")) {
             QTRY_VERIFY(m_delegate->quitQuestion());
             KTAlertViewController *question = m_delegate->quitQuestion();
             QTRY_VERIFY2(presented() == question, presented() ? presented()->metaObject()->className() : "nothing presented");
-            QCOMPARE(question->subTitleTextField()->text(), questionText(rest));
+            const qsizetype split = w.indexOf(QStringLiteral("notsaved"));
+            const QString onTheirWay = w.mid(1, split < 0 ? -1 : split - 1).join(QLatin1Char(' '));
+            const QString notSaved = split < 0 ? QString() : w.mid(split + 1).join(QLatin1Char(' '));
+            QTRY_COMPARE(question->subTitleTextField()->text(), questionText(onTheirWay, notSaved));
+            QCOMPARE(question->titleTextField()->text(),
+                     KTLocalizedString(onTheirWay.isEmpty() ? QStringLiteral("ANSWERS_NOT_SAVED_TITLE")
+                                                            : QStringLiteral("QUIT_ANSWERS_TITLE")));
             QVERIFY(mainWindow()->window()->isVisible());
             QCOMPARE(m_quits, 0);
+        } else if (verb == QLatin1String("untoasted")) {
+            QCOMPARE(toasts(), QStringList{});
         } else if (verb == QLatin1String("return")) {
             KTAlertViewController *question = m_delegate->quitQuestion();
             QVERIFY(question);
@@ -236,16 +334,22 @@ class TestQuitWithAnswers : public QObject {
             QTRY_VERIFY(!mainWindow()->window()->isVisible());
             QVERIFY(!m_delegate->quitQuestion() || presented() != m_delegate->quitQuestion());
             QCOMPARE(m_quits, 0);
+        } else if (verb == QLatin1String("reopen")) {
+            m_delegate->handleReopenRequest();
+            QCoreApplication::processEvents();
         } else if (verb == QLatin1String("advance")) {
             m_clock->advance(rest.toInt());
         } else if (verb == QLatin1String("toast")) {
             QTRY_COMPARE(toasts(), QStringList{KTLocalizedString(w.value(1)).arg(w.value(2))});
+        } else if (verb == QLatin1String("told")) {
+            QTRY_COMPARE(toasts(), QStringList{KTLocalizedString(QStringLiteral("QUIT_CANCELLED_NOT_SAVED"))
+                                                   .arg(KTUnsavedAnswersNote::describe(notesOf(rest)))});
         } else if (verb == QLatin1String("stays")) {
             QTRY_VERIFY(!m_delegate->quitWaitSign());
             QVERIFY(mainWindow()->window()->isVisible());
             QVERIFY(!m_delegate->quitQuestion() || presented() != m_delegate->quitQuestion());
             QCOMPARE(m_quits, 0);
-        } else if (verb == QLatin1String("saved") || verb == QLatin1String("unsaved")) {
+        } else if (verb == QLatin1String("saved") || verb == QLatin1String("unsaved") || verb == QLatin1String("stored")) {
             for (const Note &n : notesOf(rest))
                 for (qint64 q : n.questions)
                     QVERIFY2(f.savedAnswer(n.workId, n.workId * 10 + q).isEmpty() == (verb == QLatin1String("unsaved")),
@@ -268,7 +372,22 @@ class TestQuitWithAnswers : public QObject {
                 }
             }
         } else if (verb == QLatin1String("noted")) {
-            QCOMPARE(KTUnsavedAnswersNote::read(f.school->student().id), rest == QLatin1String("-") ? QList<Note>{} : notesOf(rest));
+            const bool of = w.value(1) == QLatin1String("of");
+            const qint64 student = of ? studentOf(w.value(2))->id : f.school->student().id;
+            const QString spec = w.mid(of ? 3 : 1).join(QLatin1Char(' '));
+            QCOMPARE(KTUnsavedAnswersNote::read(student), spec == QLatin1String("-") ? QList<Note>{} : notesOf(spec));
+        } else if (verb == QLatin1String("start")) {
+            restartAs(w.value(1));
+            if (QTest::currentTestFailed())
+                return;
+            const QString spec = w.mid(3).join(QLatin1Char(' '));
+            auto *alert = qobject_cast<KTAlertViewController *>(presented());
+            if (spec == QLatin1String("-")) {
+                QVERIFY2(!alert, "told what is not this student's");
+                return;
+            }
+            QTRY_VERIFY(alert = qobject_cast<KTAlertViewController *>(presented()));
+            QCOMPARE(alert->subTitleTextField()->text(), KTUnsavedAnswersNote::message(notesOf(spec)));
         } else {
             QFAIL(qPrintable(QStringLiteral("unknown step: ") + step));
         }
@@ -334,7 +453,9 @@ private slots:
         if (f.school) {
             f.rest().setResponseHook({});
             f.rest().releaseHeld();
+            f.school->upload().releaseHeld();
         }
+        KTNetAPIClient::setUploadTimeoutForTesting(KTNetAPIClient::defaultUploadTimeoutMs);
         // The window goes with its screens; whatever waits ends, then goes: no queue outlives its
         // row. Everything is put back even when a row failed, so the next one starts afresh.
         m_delegate.reset();
@@ -376,13 +497,48 @@ private slots:
                            "back", "quit", "asked new:2 started:2", "quit now", "ends", "noted -"};
         QTest::newRow("a save failing during the wait keeps the client, and says which")
             << QStringList{"hold", "refuse", "open new", "answer 2", "held 1", "quit", "asked new:2", "return",
-                           "waiting", "release", "toast HOMEWORK_SAVE_FAILED 2", "stays", "noted -"};
-        QTest::newRow("the same after leaving the homework")
-            << QStringList{"hold", "refuse", "open new", "answer 2", "held 1", "back", "quit", "asked new:2",
-                           "return", "waiting", "release", "toast HOMEWORK_LEFT_NOT_SAVED 2", "stays", "noted -"};
-        QTest::newRow("a wait past its bound quits, and notes what is left")
-            << QStringList{"hold", "open new", "answer 2", "held 1", "quit", "asked new:2", "return", "waiting",
-                           "advance " + wait, "ends", "unsaved new:2", "noted new:2"};
+                           "waiting", "release", "told new:2", "stays", "unsaved new:2", "noted -"};
+        QTest::newRow("the same after leaving the homework, told at once with another answer of it waiting")
+            << QStringList{"hold", "refuse", "open new", "answer 2", "answer 4", "held 1", "back", "quit",
+                           "asked new:2,4", "return", "waiting", "release", "hold", "held 1", "told new:2", "stays",
+                           "unsaved new:2,4", "noted -"};
+        QTest::newRow("refused while asked: said in the question, then Wait keeps the client")
+            << QStringList{"hold", "refuse", "open new", "answer 2", "held 1", "quit", "asked new:2", "release",
+                           "asked notsaved new:2", "untoasted", "return", "told new:2", "stays", "unsaved new:2",
+                           "noted -"};
+        QTest::newRow("refused while asked, the homework left, another answer still on its way")
+            << QStringList{"hold", "refuse", "open new", "answer 2", "answer 4", "held 1", "back", "quit",
+                           "asked new:2,4", "release", "hold", "held 1", "asked new:4 notsaved new:2", "untoasted",
+                           "return", "told new:2", "stays", "unsaved new:2", "noted -"};
+        QTest::newRow("refused while asked, then Quit now quits")
+            << QStringList{"hold", "refuse", "open new", "answer 2", "held 1", "quit", "asked new:2", "release",
+                           "asked notsaved new:2", "quit now", "ends", "unsaved new:2", "noted -"};
+        QTest::newRow("saved while asked: each leaves the question, the last lets the quit go on")
+            << QStringList{"hold", "open new", "answer 2", "answer 4", "held 1", "quit", "asked new:2,4", "release",
+                           "hold", "held 1", "asked new:4", "release", "ends", "saved new:2,4", "noted -"};
+        QTest::newRow("a Wait lasts while an upload is still on its way past the bound")
+            << QStringList{"hold upload", "open new", "answer 5", "held upload 1", "back", "quit", "asked new:5",
+                           "return", "waiting", "advance " + wait, "advance " + wait, "waiting", "release upload",
+                           "ends", "saved new:5", "noted -"};
+        QTest::newRow("an upload fallen silent during a Wait ends by its own time-out")
+            << QStringList{"upload timeout 1000", "hold upload", "open new", "answer 5", "held upload 1", "back",
+                           "quit", "asked new:5", "return", "waiting", "told new:5", "stays", "unsaved new:5",
+                           "noted -"};
+
+        // Another student's answers, still on their way since a sign-out.
+        QTest::newRow("an earlier student's answer is waited for, not named")
+            << QStringList{"hold", "open new", "answer 2", "held 1", "signout", "give started harbor.classmate",
+                           "signin harbor.classmate", "open started", "answer 2", "held 2", "quit", "asked started:2",
+                           "return", "waiting", "release", "ends", "stored new:2", "saved started:2", "noted -",
+                           "noted of harbor.classmate -"};
+        QTest::newRow("only an earlier student's answer: nothing asked, the window goes")
+            << QStringList{"hold", "open new", "answer 2", "held 1", "signout", "signin harbor.classmate", "quit",
+                           "gone", "release", "ends", "stored new:2", "noted -"};
+        QTest::newRow("an earlier student's answer failing as the client ends is noted for that student")
+            << QStringList{"hold", "refuse", "open new", "answer 2", "held 1", "signout", "signin harbor.classmate",
+                           "system", "gone", "release", "ends", "unsaved new:2", "noted new:2",
+                           "noted of harbor.classmate -", "start harbor.classmate told -",
+                           "start harbor.student told new:2"};
 
         // Asked by the system: nothing is asked.
         QTest::newRow("SIGTERM waits for the save")
@@ -397,6 +553,12 @@ private slots:
         QTest::newRow("what was saved before the bound is not noted")
             << QStringList{"hold", "open new", "answer 2", "answer 4", "held 1", "system", "gone", "release", "hold",
                            "held 1", "advance " + wait, "ends", "saved new:2", "unsaved new:4", "noted new:4"};
+        QTest::newRow("a second start while the system's quit waits shows no window")
+            << QStringList{"hold", "open new", "answer 2", "held 1", "system", "gone", "reopen", "gone", "release",
+                           "ends", "saved new:2", "noted -"};
+        QTest::newRow("refused while asked, then the system ends the client: noted")
+            << QStringList{"hold", "refuse", "open new", "answer 2", "held 1", "quit", "asked new:2", "release",
+                           "asked notsaved new:2", "system", "ends", "unsaved new:2", "noted new:2"};
         QTest::newRow("a question pending is overtaken by the system")
             << QStringList{"hold", "open new", "answer 2", "held 1", "quit", "asked new:2", "system", "gone",
                            "advance " + wait, "ends", "noted new:2"};

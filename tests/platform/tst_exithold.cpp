@@ -16,13 +16,15 @@ class TestExitHold : public QObject {
 private slots:
     // A row is a script:
     //   hold NAME KIND MS     takes a hold of KIND (leaving, answers) bound to MS
-    //   wait KINDS [fail]     a quit waits for KINDS ("leaving,answers"); "fail": ends at a failure
+    //   wait KINDS [unbounded]   a quit waits for KINDS ("leaving,answers"); "unbounded": for
+    //                         each hold until it is released, whatever its bound
     //   release NAME / fail NAME / drop NAME
     //                         delivered / not delivered / its holder goes without a word
     //   advance MS            the clock moves on
     //   gone                  the wait's owner goes
     //   ended WHAT            the wait has ended, WHAT being "no", "yes", "failed", "timed out"
     //                         or "failed, timed out"; a wait ends from the event loop only
+    //   moved N               the wait has been told of N releases before its end
     void waitEndsAsItsHoldsDo_data()
     {
         QTest::addColumn<QStringList>("steps");
@@ -45,16 +47,20 @@ private slots:
         QTest::newRow("a hold of a kind not waited for is not")
             << QStringList{"hold a answers 60000", "wait answers", "hold l leaving 3000", "release a", "ended yes",
                            "release l"};
-        QTest::newRow("a failure ends the wait that asks for it")
-            << QStringList{"hold a answers 60000", "hold b answers 60000", "wait answers fail", "fail a",
-                           "ended failed", "release b"};
+        QTest::newRow("unbounded: as long as the hold lasts")
+            << QStringList{"hold a answers 60000", "hold l leaving 3000", "wait leaving,answers unbounded",
+                           "advance 600000", "ended no", "release l", "ended no", "release a", "ended yes"};
+        QTest::newRow("each release before the end is told as it comes, from the event loop")
+            << QStringList{"hold a answers 60000", "hold b answers 60000", "hold c answers 60000", "wait answers",
+                           "release a", "moved 1", "fail b", "moved 2", "advance 60000", "ended failed, timed out",
+                           "moved 2", "release c"};
         QTest::newRow("a failure is told at the end of a wait that goes on")
             << QStringList{"hold a answers 60000", "hold b answers 60000", "wait answers", "fail a", "ended no",
                            "release b", "ended failed"};
         QTest::newRow("a holder gone without a word did not deliver")
-            << QStringList{"hold a answers 60000", "wait answers fail", "drop a", "ended failed"};
+            << QStringList{"hold a answers 60000", "wait answers", "drop a", "ended failed"};
         QTest::newRow("a second release counts for nothing")
-            << QStringList{"hold a answers 60000", "hold b answers 60000", "wait answers fail", "release a",
+            << QStringList{"hold a answers 60000", "hold b answers 60000", "wait answers", "release a",
                            "fail a", "ended no", "release b", "ended yes"};
         QTest::newRow("its owner gone, nothing runs")
             << QStringList{"hold a answers 60000", "wait answers", "gone", "release a", "ended no", "advance 60000",
@@ -68,6 +74,7 @@ private slots:
         auto owner = std::make_unique<QObject>();
         std::optional<KTExitHold::WaitEnd> end;
         int ends = 0;
+        int moves = 0;
         const auto kindOf = [](const QString &word) { return word == QLatin1String("leaving") ? Kind::Leaving : Kind::Answers; };
         for (const QString &step : std::as_const(steps)) {
             const QStringList w = step.split(QLatin1Char(' '));
@@ -78,17 +85,24 @@ private slots:
                 QList<Kind> kinds;
                 for (const QString &k : w.value(1).split(QLatin1Char(',')))
                     kinds << kindOf(k);
+                KTExitHold::WaitOptions options;
+                options.bounded = w.value(2) != QLatin1String("unbounded");
+                options.released = [&] { ++moves; };
                 KTExitHold::whenReleased(
                     owner.get(), kinds,
                     [&](const KTExitHold::WaitEnd &e) {
                         end = e;
                         ++ends;
                     },
-                    w.value(2) == QLatin1String("fail"));
+                    options);
             } else if (verb == QLatin1String("release") || verb == QLatin1String("fail")) {
                 const int before = ends;
+                const int movesBefore = moves;
                 (*holds[w.value(1)])(verb == QLatin1String("release"));
                 QCOMPARE(ends, before); // never inside the release
+                QCOMPARE(moves, movesBefore);
+            } else if (verb == QLatin1String("moved")) {
+                QTRY_COMPARE(moves, w.value(1).toInt());
             } else if (verb == QLatin1String("drop")) {
                 holds.remove(w.value(1));
             } else if (verb == QLatin1String("advance")) {
@@ -128,15 +142,22 @@ private slots:
         QCOMPARE(KTExitHold::count(Kind::Leaving), 0);
     }
 
-    void describedByItsHolder()
+    // The teller of a kind is held without ownership: once it goes, there is none.
+    void tellerHeldWithoutOwnership()
     {
-        QCOMPARE(KTExitHold::describe(Kind::Answers), QString());
-        auto holder = std::make_unique<QObject>();
-        KTExitHold::setDescriber(Kind::Answers, holder.get(), [] { return QStringLiteral("questions 2, 4"); });
-        QCOMPARE(KTExitHold::describe(Kind::Answers), QStringLiteral("questions 2, 4"));
-        QCOMPARE(KTExitHold::describe(Kind::Leaving), QString());
-        holder.reset();
-        QCOMPARE(KTExitHold::describe(Kind::Answers), QString());
+        struct Teller : KTExitHold::Teller {
+            QString describeOnTheirWay() const override { return QStringLiteral("questions 2, 4"); }
+            QString describeNotSaved() const override { return {}; }
+            void setQuitWatching(bool) override {}
+            void notSavedTold() override {}
+        };
+        QVERIFY(!KTExitHold::teller(Kind::Answers));
+        auto teller = std::make_unique<Teller>();
+        KTExitHold::setTeller(Kind::Answers, teller.get());
+        QCOMPARE(KTExitHold::teller(Kind::Answers)->describeOnTheirWay(), QStringLiteral("questions 2, 4"));
+        QVERIFY(!KTExitHold::teller(Kind::Leaving));
+        teller.reset();
+        QVERIFY(!KTExitHold::teller(Kind::Answers));
     }
 };
 

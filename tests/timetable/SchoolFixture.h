@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Envelope.h"
 #include "FakeSchool.h"
 #include "HvTest.h"
 #include "platform/KTCredentialStore.h"
@@ -72,7 +73,15 @@ struct SchoolFixture {
         resp.body = QJsonDocument(envelope).toJson(QJsonDocument::Compact);
     }
 
-    // Turns a reply into the service's refusal with `message`.
+    // The service turns the requests to `pathRegex` (those `when` picks, or all) away with
+    // `message`, doing nothing they ask: a refused answer is not stored.
+    void refuseRequests(const QString &pathRegex, const QString &message,
+                        std::function<bool(const fake::HttpRequest &)> when = {})
+    {
+        rest().refuseRequestsTo(pathRegex, fake::Envelope::fail(message), std::move(when));
+    }
+
+    // Turns a reply into the service's refusal with `message` (what the request asked is done).
     static void refuse(fake::HttpResponse &resp, const QString &message)
     {
         resp.status = 200;

@@ -88,6 +88,39 @@ private slots:
         QTRY_VERIFY(got.endsWith("fast"));
     }
 
+    // A refused request is answered without its route: nothing it asks for is done, also when
+    // it was held first; the requests `when` passes over, and all once accepted, are handled.
+    void refusedRequestsAreNotHandled()
+    {
+        int handled = 0;
+        server->route("POST", "/store", [&handled](const HttpRequest &) {
+            ++handled;
+            return HttpResponse::bytes("stored", "text/plain");
+        });
+        server->refuseRequestsTo(QStringLiteral("/st.*"), HttpResponse::bytes("refused", "text/plain"),
+                                 [](const HttpRequest &r) { return r.body != "keep"; });
+        const auto post = [this](const QByteArray &body, const QByteArray &reply) {
+            got.clear();
+            socket->write("POST /store HTTP/1.1\r\nHost: x\r\nContent-Length: " + QByteArray::number(body.size())
+                          + "\r\n\r\n" + body);
+            QTRY_VERIFY2(got.endsWith(reply), got.constData());
+        };
+        post("drop", "refused");
+        QCOMPARE(handled, 0);
+        post("keep", "stored");
+        QCOMPARE(handled, 1);
+        server->holdRequestsTo(QStringLiteral("/store"));
+        socket->write("POST /store HTTP/1.1\r\nHost: x\r\nContent-Length: 4\r\n\r\ndrop");
+        QTRY_COMPARE(server->heldCount(), 1);
+        got.clear();
+        server->releaseHeld();
+        QTRY_VERIFY(got.endsWith("refused"));
+        QCOMPARE(handled, 1);
+        server->acceptRequestsTo(QStringLiteral("/st.*"));
+        post("drop", "stored");
+        QCOMPARE(handled, 2);
+    }
+
     void chunkedBodyIsJoined()
     {
         const QByteArray start = "POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n";

@@ -293,6 +293,38 @@ private slots:
         QCOMPARE(finished->videoList.size(), 2);
     }
 
+    // The demo school's control turns answers away without storing them, until accepted again.
+    void refusedAnswersAreNotStored()
+    {
+        client->token = school->signIn();
+        const QString insert = QStringLiteral("/learn/api/v1/back/userAnswer/insert");
+        const qint64 w = seed::kWorkNotStarted;
+        const auto work = [&] {
+            const Exchange detail = client->get(
+                QStringLiteral("/learn/api/v1/back/work/clientDetail?userId=%1&workId=%2").arg(studentPath).arg(w));
+            return detail.json.value("data").toObject().value("userWork").toObject();
+        };
+        const auto stored = [&] { return work().value("userAnswerList").toArray().size(); };
+        const QJsonObject answer{{"userId", seed::kStudentId},
+                                 {"workId", w},
+                                 {"questionId", w * 10 + 1},
+                                 {"questionType", 0},
+                                 {"userWorkId", work().value("id").toInteger()},
+                                 {"username", "harbor.student"},
+                                 {"optionIds", QString::number(w * 100 + 11)}};
+        const qsizetype before = stored();
+        QCOMPARE(client->post("/_fakeschool/refuse", {{"path", insert}, {"message", "服务繁忙"}}).json.value("code").toInt(), 1);
+        const Exchange refused = client->post(insert, answer);
+        QCOMPARE(refused.json.value("code").toInt(), 0);
+        QCOMPARE(refused.json.value("msg").toString(), QStringLiteral("服务繁忙"));
+        QCOMPARE(stored(), before);
+        QCOMPARE(client->post("/_fakeschool/refuse", {{"path", "/_fakeschool/.*"}}).json.value("code").toInt(), 0);
+        QCOMPARE(client->post("/_fakeschool/accept", {{"path", insert}}).json.value("code").toInt(), 1);
+        const Exchange accepted = client->post(insert, answer);
+        QVERIFY2(accepted.json.value("code").toInt() == 1, accepted.body.constData());
+        QCOMPARE(stored(), before + 1);
+    }
+
     void previewsAndHomework()
     {
         school->reseed(QDateTime(QDate(2024, 5, 1), QTime(12, 0)));

@@ -127,6 +127,29 @@ void FakeSchool::installDemoControls()
         target->releaseHeld(pathRegex);
         return Envelope::ok(QJsonObject{{QStringLiteral("released"), released}});
     });
+
+    // Refuses the REST requests on a path (a regular expression of the whole path) with the
+    // service's failure and a message, doing nothing they ask, to try what the client does when
+    // an answer is turned away; held first, the refusal comes when they are released:
+    //   curl -d '{"path":"/learn/api/v1/back/userAnswer/insert","message":"服务繁忙"}' REST/_fakeschool/refuse
+    // and accepts them again with the same path to REST/_fakeschool/accept.
+    m_rest.route("POST", QStringLiteral("/_fakeschool/(refuse|accept)"), [this](const HttpRequest &req) {
+        QJsonObject body;
+        if (!Envelope::readObject(req, &body))
+            return Envelope::fail(QStringLiteral("the body must be a JSON object"));
+        const QString pathRegex = body.value(QStringLiteral("path")).toString(QStringLiteral(".*"));
+        const QRegularExpression whole(QStringLiteral("^") + pathRegex + QStringLiteral("$"));
+        if (!whole.isValid())
+            return Envelope::fail(QStringLiteral("\"path\" is a regular expression"));
+        if (req.match.captured(1) == QLatin1String("accept")) {
+            m_rest.acceptRequestsTo(pathRegex);
+            return Envelope::ok();
+        }
+        if (whole.match(QStringLiteral("/_fakeschool/accept")).hasMatch())
+            return Envelope::fail(QStringLiteral("that path would refuse the accept too"));
+        m_rest.refuseRequestsTo(pathRegex, Envelope::fail(body.value(QStringLiteral("message")).toString(QStringLiteral("服务繁忙"))));
+        return Envelope::ok();
+    });
 }
 
 // For a person trying the room chat alone: visitors enter, leave and talk with

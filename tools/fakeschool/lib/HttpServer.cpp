@@ -167,6 +167,19 @@ int HttpServer::heldCount(const QString &pathRegex) const
                              [&re](const Held &h) { return h.socket && re.match(h.request.path).hasMatch(); }));
 }
 
+void HttpServer::refuseRequestsTo(const QString &pathRegex, const HttpResponse &refusal,
+                                  std::function<bool(const HttpRequest &)> when)
+{
+    m_refusals.append({QRegularExpression(QStringLiteral("^") + pathRegex + QStringLiteral("$")), refusal, std::move(when)});
+}
+
+void HttpServer::acceptRequestsTo(const QString &pathRegex)
+{
+    const QString pattern = QStringLiteral("^") + pathRegex + QStringLiteral("$");
+    const bool all = pathRegex == QLatin1String(".*");
+    m_refusals.removeIf([&](const Refusal &r) { return all || r.path.pattern() == pattern; });
+}
+
 void HttpServer::noteServed(const QString &path)
 {
     m_servedPaths.append(path);
@@ -447,6 +460,9 @@ void HttpServer::flush(QTcpSocket *socket)
 
 HttpResponse HttpServer::dispatch(HttpRequest &req)
 {
+    for (const Refusal &r : std::as_const(m_refusals))
+        if (r.path.match(req.path).hasMatch() && (!r.when || r.when(req)))
+            return r.reply;
     for (const Route &r : m_routes) {
         if (r.method != "*" && r.method != req.method && !(r.method == "GET" && req.method == "HEAD"))
             continue;

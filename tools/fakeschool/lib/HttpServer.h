@@ -108,6 +108,14 @@ public:
     // Requests and replies held now on paths matching `pathRegex`.
     int heldCount(const QString &pathRegex = QStringLiteral(".*")) const;
 
+    // Answers the requests on paths matching the whole of `pathRegex` (those `when` picks, or
+    // all) with `refusal` instead of handling them, so nothing they ask for is done, as a service
+    // that turns them away; a request held there is refused when released.
+    void refuseRequestsTo(const QString &pathRegex, const HttpResponse &refusal,
+                          std::function<bool(const HttpRequest &)> when = {});
+    // Stops refusing requests to `pathRegex` (the default: to any path).
+    void acceptRequestsTo(const QString &pathRegex = QStringLiteral(".*"));
+
     // Open client connections (kept-alive ones included).
     int connectionCount() const { return int(m_connections.size()); }
 
@@ -162,6 +170,12 @@ private:
     QList<Route> m_routes;
     QList<QRegularExpression> m_holding;
     QList<Held> m_held;
+    struct Refusal {
+        QRegularExpression path;
+        HttpResponse reply;
+        std::function<bool(const HttpRequest &)> when;
+    };
+    QList<Refusal> m_refusals;
     ResponseHook m_responseHook;
     QList<HttpRequest> m_requests;
     QStringList m_servedPaths;
