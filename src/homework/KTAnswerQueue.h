@@ -21,7 +21,8 @@
 // has nothing left to send and no screen is attached, it says once which answers were not saved
 // (a screen that was attached said so itself) and goes. Made and found by KTAnswerOutbox.
 //
-// Each job holds the client's exit until it has ended, within kQuitWaitMs. While a quit watches
+// Each job holds the client's exit until it has ended: a quit that asks nothing waits for it at
+// most kQuitWaitMs, a Wait the student chose as long as it takes. While a quit watches
 // the student's answers, what is not saved is kept for the quit to tell (untold), and the queue
 // waits for that before it goes. Once the client is ending (its window gone) nobody is told
 // anything more: what is not saved is kept for the outbox to note for the student's next
@@ -35,9 +36,10 @@ public:
         Sending, // its answer has been sent: nothing may change before the reply
     };
 
-    // How long a quit waits for an answer on its way: a save is at most four requests one after
-    // another (its files, the answer, the homework fetched again, the work's status), and each
-    // ends within the REST client's time-out once its server falls silent.
+    // How long a quit that asks nothing (the desktop session's) waits for an answer on its way: a
+    // save is at most four requests one after another (its files, the answer, the homework
+    // fetched again, the work's status), and each ends within the REST client's time-out once
+    // its server falls silent.
     static constexpr int kQuitWaitMs = 4 * KTNetAPIClient::defaultTimeoutMs;
 
     // The answers of homework `workId` that student `userId` gives in the session `sessionLasts`

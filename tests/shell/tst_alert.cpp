@@ -169,22 +169,28 @@ private slots:
     }
 
     // A message with no room in its box at the usual size is set smaller, whole, never cut off;
-    // a short one keeps the usual size.
+    // a short one keeps the usual size, also when the texts change while the alert shows.
     void aLongMessageIsSetSmallerToFitItsBox()
     {
         QString longText;
         for (int i = 0; i < 6; ++i)
             longText += QStringLiteral("Not every answer you submitted was saved. ");
         QPointer<KTAlertViewController> alert =
-            KTBaseViewController::create<KTAlertViewController>(QStringLiteral("Answers"), longText, 0u);
+            KTBaseViewController::create<KTAlertViewController>(QStringLiteral("Answers"), QStringLiteral("Sent."), 0u);
         alert->show();
         QWidget *card = alert->containerView();
         QLabel *message = alert->subTitleTextField();
-        QTRY_VERIFY(message->font().pixelSize() < int(std::lround(card->height() * 0.076)));
+        const int usual = int(std::lround(card->height() * 0.076));
+        QTRY_COMPARE(message->font().pixelSize(), usual);
+        alert->setTexts(QStringLiteral("Not saved"), longText);
+        QCOMPARE(alert->titleTextField()->text(), QStringLiteral("Not saved"));
+        QTRY_VERIFY(message->font().pixelSize() < usual);
         const QRect needed = QFontMetrics(message->font())
                                  .boundingRect(QRect(0, 0, message->width(), INT_MAX), Qt::TextWordWrap, longText);
         QVERIFY2(needed.height() <= 0.4 * card->height() + 1, qPrintable(QString::number(needed.height())));
         QVERIFY(message->height() >= needed.height());
+        alert->setTexts(QStringLiteral("Answers"), QStringLiteral("Saved."));
+        QTRY_COMPARE(message->font().pixelSize(), usual);
     }
 
     // A question of its own: its buttons say what they do, and Return presses OK (the default)
