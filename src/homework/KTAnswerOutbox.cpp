@@ -57,7 +57,9 @@ KTAnswerQueue *KTAnswerOutbox::queueFor(qint64 workId)
             return;
         noteLost(queue->userId());
     });
-    if (m_quitWatching)
+    // An answer the student submits while their quit waits is watched like the others; one of
+    // a student signed in after that quit ended never is.
+    if (m_quitWindow && m_quitWindow == KTCurrentWindow::currentWindowController())
         queue->setQuitWatching(true);
     if (m_ending)
         queue->clientEnding();
@@ -107,7 +109,7 @@ QString KTAnswerOutbox::describeNotSaved() const
 
 void KTAnswerOutbox::setQuitWatching(bool watching)
 {
-    m_quitWatching = watching;
+    m_quitWindow = watching ? KTCurrentWindow::currentWindowController() : nullptr;
     // Only the signed-in student's: an earlier student's answers are never told to this one.
     for (KTAnswerQueue *queue : watching ? sessionQueues() : queues())
         queue->setQuitWatching(watching);

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QPointer>
 
+class KTBaseWindowController;
+
 // The one owner of the answers on their way: it lives with the application, not with a
 // screen, and keeps one queue per homework of the signed-in student. A homework screen joins
 // its homework's queue when it opens, also while answers it submitted before are still on their
@@ -15,7 +17,7 @@
 // A queue of a student signed out since goes on alone with what it was sending.
 //
 // It tells a quit the student asks for what is on its way and what was not saved, of the
-// signed-in student only. Once the client is ending, what is not saved in the end is noted for
+// signed-in student only, and only while that student's window lasts. Once the client is ending, what is not saved in the end is noted for
 // the next sign-in of the student who gave it, kept true as each answer ends, so the note stands
 // whenever the process goes; but for the answers the signed-in student chose to leave.
 class KTAnswerOutbox : public QObject, public KTExitHold::Teller {
@@ -49,7 +51,8 @@ private:
     void noteLost(qint64 userId);
 
     QHash<qint64, QPointer<KTAnswerQueue>> m_queues;
-    bool m_quitWatching = false;
+    // The window of the session whose quit watches its answers.
+    QPointer<KTBaseWindowController> m_quitWindow;
     // While the client ends: whether the signed-in student chose to leave the answers, and per
     // student, what was noted before and what is lost.
     bool m_ending = false;

@@ -3,7 +3,12 @@
 #include "platform/KTNotificationCenter.h"
 #include "question/KTRecordingFiles.h"
 #include "shell/KTBundle.h"
+#include "shell/KTCurrentWindow.h"
+#include "shell/KTEntranceWindowController.h"
+#include "shell/KTMainWindowController.h"
 #include "shell/KTToast.h"
+#include "shell/KTUserModel.h"
+#include "timetable/KTUnsavedAnswersNote.h"
 
 #include <algorithm>
 
@@ -266,12 +271,27 @@ void KTAnswerQueue::endIfDone()
         return;
     m_ending = true;
     // Once the client is ending its window is gone: what was not saved is noted instead.
-    if (!m_unsaved.isEmpty() && !m_clientEnding) {
-        // Told over whatever window is current then (the timetable, or the entrance after a
-        // sign-out), naming the questions, since no screen of the homework is left.
-        const QString text = KTLocalizedString(m_left ? QStringLiteral("HOMEWORK_LEFT_NOT_SAVED")
-                                                      : QStringLiteral("HOMEWORK_SIGNED_OUT_NOT_SAVED"));
-        KTToast::show(text.arg(questionNumbers(m_unsaved)));
-    }
+    if (!m_unsaved.isEmpty() && !m_clientEnding)
+        tellUnsaved();
     emit ended();
+}
+
+void KTAnswerQueue::tellUnsaved()
+{
+    // Only ever to the student who gave them: over their own window, or the sign-in window while
+    // nobody else has signed in since (the user stays that of the last sign-in). Once another
+    // student has, they are noted for this one's next sign-in instead.
+    KTBaseWindowController *window = KTCurrentWindow::currentWindowController();
+    const bool theirs = sessionLasts()
+        || ((qobject_cast<KTEntranceWindowController *>(window) || qobject_cast<KTMainWindowController *>(window))
+            && KTUserModel::sharedInstance().id() == m_userId);
+    if (!theirs && m_userId > 0) {
+        KTUnsavedAnswersNote::write(m_userId, KTUnsavedAnswersNote::merged(KTUnsavedAnswersNote::read(m_userId),
+                                                                           {{m_workId, m_title, m_unsaved}}));
+        return;
+    }
+    // Named by question, since no screen of the homework is left.
+    const QString text = KTLocalizedString(m_left ? QStringLiteral("HOMEWORK_LEFT_NOT_SAVED")
+                                                  : QStringLiteral("HOMEWORK_SIGNED_OUT_NOT_SAVED"));
+    KTToast::show(text.arg(questionNumbers(m_unsaved)));
 }

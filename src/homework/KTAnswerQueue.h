@@ -19,7 +19,8 @@
 //
 // Screens of the homework attach to it and show what it says; it goes on without them. Once it
 // has nothing left to send and no screen is attached, it says once which answers were not saved
-// (a screen that was attached said so itself) and goes. Made and found by KTAnswerOutbox.
+// (a screen that was attached said so itself), to their student alone, and goes. Made and found
+// by KTAnswerOutbox.
 //
 // Each job holds the client's exit until it has ended: a quit that asks nothing waits for it at
 // most kQuitWaitMs, a Wait the student chose as long as it takes. While a quit watches
@@ -36,11 +37,13 @@ public:
         Sending, // its answer has been sent: nothing may change before the reply
     };
 
-    // How long a quit that asks nothing (the desktop session's) waits for an answer on its way: a
-    // save is at most four requests one after another (its files, the answer, the homework
-    // fetched again, the work's status), and each ends within the REST client's time-out once
-    // its server falls silent.
-    static constexpr int kQuitWaitMs = 4 * KTNetAPIClient::defaultTimeoutMs;
+    // How long a quit that asks nothing (the desktop session's) waits for an answer on its way:
+    // a save is at most five requests one after another (the homework fetched first when the
+    // answer replaces one stored, its files, the answer, the homework fetched again, the work's
+    // status), and each but the files' ends within the REST client's time-out once its server
+    // falls silent. The files' upload has a longer time-out of its own, for a slow line: one
+    // still moving past this bound is cut, and its answer noted for the student's next sign-in.
+    static constexpr int kQuitWaitMs = 5 * KTNetAPIClient::defaultTimeoutMs;
 
     // The answers of homework `workId` that student `userId` gives in the session `sessionLasts`
     // tells of.
@@ -131,6 +134,8 @@ private:
     // A screen of the homework tells what was not saved as it happens.
     bool screenTells(bool lost) const;
     void endIfDone();
+    // What was not saved and nobody was told, once nothing is left to send.
+    void tellUnsaved();
     bool attached() const;
 
     qint64 m_workId = 0;

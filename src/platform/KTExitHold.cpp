@@ -31,7 +31,9 @@ public:
     WaitOptions options;
     QList<quint64> pending;
     WaitEnd end;
+    // The end is on its way from the event loop; `ended` once it has run.
     bool finishing = false;
+    bool ended = false;
 
     void watch(quint64 id, int boundMs)
     {
@@ -69,6 +71,15 @@ public:
             return;
         finishing = true;
         KTDispatch::async(this, [this] {
+            // A hold taken while the end was on its way (an answer submitted in that turn) is
+            // waited for like the others.
+            if (!pending.isEmpty()) {
+                finishing = false;
+                if (options.released)
+                    options.released();
+                return;
+            }
+            ended = true;
             const std::function<void(const WaitEnd &)> run = std::move(done);
             const WaitEnd ended = end;
             deleteLater();
@@ -106,7 +117,7 @@ public:
         waiters.removeAll(nullptr);
         QList<Waiter *> live;
         for (const QPointer<Waiter> &w : std::as_const(waiters))
-            if (!w->finishing)
+            if (!w->ended)
                 live << w.data();
         return live;
     }

@@ -56,7 +56,8 @@ struct WaitOptions {
     // False: each hold is waited for until it is released, however long its work takes (work
     // that ends itself once it falls silent, as a request does by its time-out).
     bool bounded = true;
-    // Runs on the GUI thread after each release of a hold waited for, but the last.
+    // Runs on the GUI thread after each release of a hold waited for but the last, and after
+    // the last when a hold taken in the same turn keeps the wait going.
     std::function<void()> released;
 };
 
@@ -76,8 +77,9 @@ public:
     virtual QString describeOnTheirWay() const = 0;
     // What of the signed-in student's was not saved and nobody has told yet; empty when nothing.
     virtual QString describeNotSaved() const = 0;
-    // A quit watches the student's work from now on, or no longer. While it does, what is not
-    // saved is kept for it to tell.
+    // A quit asked from the current window watches the signed-in student's work from now on,
+    // also what that student starts while it lasts, or no longer (it has ended, or its window
+    // was replaced). While it does, what is not saved is kept for it to tell.
     virtual void setQuitWatching(bool watching) = 0;
     // The quit has told the student what describeNotSaved() named: nobody tells it again.
     virtual void notSavedTold() = 0;

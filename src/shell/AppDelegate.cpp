@@ -7,6 +7,7 @@
 #include "KTEntranceWindowController.h"
 #include "KTMainWindowController.h"
 #include "KTNetAPIClientManager.h"
+#include "KTStudentQuit.h"
 #include "KTToast.h"
 #include "KTUserModel.h"
 #include "XYLinkUtil.h"
@@ -260,7 +261,15 @@ void AppDelegate::restoreFailed(int status, const QString &message, int errorCod
 
 void AppDelegate::switchTo(KTBaseWindowController *controller, bool leaveFullScreen)
 {
-    if (KTBaseWindowController *current = m_currentWindowController.get()) {
+    // The client is ending with its window gone (its screens torn down): no window comes back
+    // for the moment left, to go again under whoever it shows. A sign-in or sign-out that
+    // brought it holds for the next start.
+    if (m_terminateWaiting) {
+        delete controller;
+        return;
+    }
+    KTBaseWindowController *replaced = m_currentWindowController.get();
+    if (KTBaseWindowController *current = replaced) {
         KTBaseWindow *window = current->window();
         if (leaveFullScreen && window && window->isFullScreen())
             window->setWindowState(window->windowState() & ~Qt::WindowFullScreen);
@@ -272,6 +281,10 @@ void AppDelegate::switchTo(KTBaseWindowController *controller, bool leaveFullScr
     m_currentWindowController.reset(controller);
     KTCurrentWindow::setCurrentWindowController(controller);
     controller->showWindow();
+    // A quit asked from the replaced window was its student's: it ends with the window, and the
+    // client stays. Ended now that this window is current, so that what it kept to tell is told
+    // to that student alone.
+    delete KTStudentQuit::of(replaced);
 }
 
 void AppDelegate::fadeToMain()

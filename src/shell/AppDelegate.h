@@ -56,15 +56,12 @@ public:
     };
     // The client is asked to quit. True when it may end now. With answers of the signed-in
     // student on their way, a quit the student asked for first asks, naming them, and watches
-    // them from then on: the question follows what is saved and says what is not. Once all are
-    // saved the quit goes on by itself. Wait keeps the window up with a sign for as long as the
-    // answers' requests keep moving, and quits once the last is saved; an answer not saved,
-    // before or during the wait, keeps the client and is told at once. Quit now goes on as if
-    // none were left. Otherwise every screen of the current window ends what it started and,
-    // while that or any answers still have to reach their servers, the window goes at once and
-    // the client quits by itself once they have, or once each has had its bound. Answers still
-    // not saved then are noted for the next sign-in of the student who gave them, unless that
-    // student chose to leave them.
+    // them from then on (KTStudentQuit): it belongs to the window it was asked from and ends with
+    // it, keeping the client. Otherwise every screen of the current window ends what it started
+    // and, while that or any answers still have to reach their servers, the window goes at once
+    // and the client quits by itself once they have, or once each has had its bound. Answers
+    // still not saved then are noted for the next sign-in of the student who gave them, unless
+    // that student chose to leave them.
     bool applicationShouldTerminate(QuitAsker by = QuitAsker::Student);
     // The question asked before a quit that would leave answers behind, while it shows.
     KTAlertViewController *quitQuestion() const;
@@ -128,30 +125,16 @@ private:
     QPointer<KTBaseWindowController> m_lateRestoreEntrance;
     bool m_signInBegun = false;
     // Quitting (AppDelegateQuit.cpp).
-    void askAboutAnswers();
-    void waitForAnswers();
-    void quitLeavingAnswers();
-    void watchAnswers();
-    // An answer watched has ended: the question or the wait follows.
-    void answersMoved();
-    // An answer was not saved: the quit is cancelled and the student told at once.
-    void keepClient(const QString &notSaved);
-    void quitAfterAnswers();
-    // `told`: the student has heard what was not saved.
-    void stopWatchingAnswers(bool told);
-    void setQuitQuestionTexts(KTAlertViewController *question) const;
-    // The quit goes through, unless what the screens started still has to get out first.
-    void terminateWhenAllowed();
+    // Asks the student about their answers on their way, from the current window; false when
+    // there are none to ask about.
+    bool askAboutAnswers();
+    // The student's quit goes on: `answersLeft` when they chose to leave the answers named.
+    void quitAfterAnswers(bool answersLeft);
+    // The client ends now; true when nothing holds it.
+    bool endClient(bool answersTold);
 
-    // A quit waits for the screens' work to get out; then the next quit goes through.
+    // A quit waits for the screens' work to get out with the window gone; then the next quit
+    // goes through.
     bool m_terminateWaiting = false;
     bool m_terminateApproved = false;
-    // The question while it shows, unanswered.
-    KTAlertViewController *m_quitQuestion = nullptr;
-    // Lives while a quit watches the student's answers: from its question until it goes on, the
-    // student quits now, or an answer not saved keeps the client.
-    QPointer<QObject> m_answersWatch;
-    QPointer<QWidget> m_quitWaitSign;
-    // The student chose to quit now, leaving the answers on their way.
-    bool m_answersTold = false;
 };

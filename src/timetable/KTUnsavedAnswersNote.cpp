@@ -145,7 +145,7 @@ QString describe(const QList<Homework> &homework)
 
 QString message(const QList<Homework> &homework)
 {
-    return KTLocalizedString(QStringLiteral("HOMEWORK_QUIT_NOT_SAVED")).arg(describe(homework));
+    return KTLocalizedString(QStringLiteral("HOMEWORK_EARLIER_NOT_SAVED")).arg(describe(homework));
 }
 
 void tellSignedInStudent()

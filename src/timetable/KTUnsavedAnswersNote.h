@@ -4,9 +4,10 @@
 #include <QString>
 
 // The answers a quit left unsaved (the client ended with them still on their way, or their
-// save failed as it ended), kept in a small file of the client's data folder until their
-// student next signs in, who is then told once. Another student signing in on the same
-// computer is told nothing of them.
+// save failed as it ended), and those of a student signed out whose save failed once another
+// student had signed in, kept in a small file of the client's data folder until their student
+// next signs in, who is then told once. Another student signing in on the same computer is
+// told nothing of them.
 namespace KTUnsavedAnswersNote {
 
 struct Homework {

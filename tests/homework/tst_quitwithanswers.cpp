@@ -20,6 +20,7 @@
 #include "shell/KTBundle.h"
 #include "shell/KTButton.h"
 #include "shell/KTCurrentWindow.h"
+#include "shell/KTEntranceWindowController.h"
 #include "shell/KTMainViewController.h"
 #include "shell/KTMainWindow.h"
 #include "shell/KTMainWindowController.h"
@@ -74,6 +75,13 @@ class TestQuitWithAnswers : public QObject {
         return qobject_cast<KTMainWindowController *>(m_delegate->currentWindowController());
     }
 
+    // The current window: the main window, or the sign-in window after a sign-out.
+    KTBaseWindow *window() const
+    {
+        KTBaseWindowController *controller = m_delegate->currentWindowController();
+        return controller ? controller->window() : nullptr;
+    }
+
     static qint64 workOf(const QString &name) { return name == QLatin1String("started") ? kWorkNotCompleted : kWorkNotStarted; }
     QString titleOf(qint64 w) { return f.seeded(w).record.value(QStringLiteral("title")).toString(); }
 
@@ -98,7 +106,7 @@ class TestQuitWithAnswers : public QObject {
     QStringList toasts() const
     {
         QStringList texts;
-        for (QWidget *t : mainWindow()->mainWindow()->findChildren<QWidget *>(QStringLiteral("KTToast")))
+        for (QWidget *t : window()->findChildren<QWidget *>(QStringLiteral("KTToast")))
             if (auto *label = t->findChild<QLabel *>())
                 texts << label->text();
         return texts;
@@ -165,6 +173,15 @@ class TestQuitWithAnswers : public QObject {
 
     void answer(int n)
     {
+        type(n);
+        if (QTest::currentTestFailed())
+            return;
+        QTest::mouseClick(m_screen->btnSubmit(), Qt::LeftButton);
+    }
+
+    // Question N answered, not yet submitted.
+    void type(int n)
+    {
         QVERIFY(m_screen);
         KTWorkSerialButton *b = m_screen->arrSerailList().at(n - 1);
         QTest::mouseClick(b, Qt::LeftButton);
@@ -193,7 +210,16 @@ class TestQuitWithAnswers : public QObject {
             QTest::mouseClick(m_screen->questionView()->arrOpitionView().at(2), Qt::LeftButton);
         }
         QVERIFY2(m_screen->btnSubmit()->isVisible() && m_screen->btnSubmit()->isEnabled(), "Submit is off");
-        QTest::mouseClick(m_screen->btnSubmit(), Qt::LeftButton);
+    }
+
+    // What the replies served so far set going (an end of a wait, a quit) has had its turns of
+    // the event loop.
+    static void settle()
+    {
+        for (int turn = 0; turn < 4; ++turn) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
     }
 
     // Steps:
@@ -201,12 +227,18 @@ class TestQuitWithAnswers : public QObject {
     //                         the main window (Back is pressed on it)
     //   answer N              question N answered (2: A and C; 4: "12"; 5: a few words and a
     //                         picture) and submitted
+    //   type N                the same, not submitted
+    //   submit when saved     Submit is pressed as the next answer's save ends, in that turn
     //   hold / release / refuse   the school holds the answers' inserts (lets them go; refuses them)
+    //   release SPEC          the school lets go of the inserts of these answers only
+    //   revoke                the school revokes every token (the student signed in elsewhere):
+    //                         what comes next is answered 401
     //   held N                N inserts are held
     //   hold upload / release upload / held upload N   the same for the pictures' uploads
     //   upload timeout MS     an upload silent this long ends
     //   idle                  nothing is on its way any more
     //   signout / signin ACCOUNT   the student signs out; the student ACCOUNT signs in
+    //   entrance              the sign-in window shows, with no question and no sign over it
     //   give W ACCOUNT        the homework W is the student ACCOUNT's
     //   quit                  the student quits (the menu's Quit, as Ctrl+Q triggers it)
     //   signal                the desktop session ends the client (SIGTERM; once per program)
@@ -218,12 +250,16 @@ class TestQuitWithAnswers : public QObject {
     //   return / quit now     the student presses Return (Wait) on it, or Quit now
     //   waiting               the sign shows over the window, which stays up
     //   gone                  the window has gone, the client waits
+    //   close                 the student closes the window
     //   reopen                the client is started again (and shows the running one)
     //   advance MS            the clock of the bounds moves on
     //   toast KEY N           the message KEY naming question N shows
     //   told SPEC             the quit is cancelled with the message naming the answers of SPEC
     //                         not saved
-    //   stays                 the client did not quit: the sign and the question are gone
+    //   stays                 the client did not quit once everything settled: the sign and
+    //                         the question are gone
+    //   untouched             nothing is drawn or asked over the window
+    //   hidden                no window has come back
     //   ends                  the client quits: its event loop ends (every step after this one
     //                         runs once it has)
     //   saved SPEC / unsaved SPEC   the school holds (does not hold) these answers, and the
@@ -255,19 +291,44 @@ class TestQuitWithAnswers : public QObject {
             answer(rest.toInt());
         } else if (verb == QLatin1String("hold")) {
             server.holdRequestsTo(path);
+        } else if (verb == QLatin1String("release") && rest.contains(QLatin1Char(':'))) {
+            QList<qint64> ids;
+            for (const Note &n : notesOf(rest))
+                for (qint64 q : n.questions)
+                    ids << n.workId * 10 + q;
+            f.rest().releaseHeldWhere(kAnswerInsertPath, [ids](const fake::HttpRequest &request) {
+                return ids.contains(SchoolFixture::body(request).value(QStringLiteral("questionId")).toInteger());
+            });
         } else if (verb == QLatin1String("release")) {
             server.releaseHeld(path);
         } else if (verb == QLatin1String("held")) {
             QTRY_COMPARE(server.heldCount(path), w.last().toInt());
         } else if (verb == QLatin1String("upload") && w.value(1) == QLatin1String("timeout")) {
             KTNetAPIClient::setUploadTimeoutForTesting(w.value(2).toInt());
+        } else if (verb == QLatin1String("type")) {
+            type(rest.toInt());
+        } else if (step == QLatin1String("submit when saved")) {
+            KTAnswerQueue *queue = KTAnswerOutbox::sharedInstance().queueFor(m_screen->model()->workId());
+            QPointer<KTHomeworkViewController> screen = m_screen;
+            auto once = std::make_shared<QMetaObject::Connection>();
+            *once = connect(queue, &KTAnswerQueue::jobEnded, this, [screen, once] {
+                disconnect(*once);
+                // Nothing here may turn the event loop: the wait is finishing in this turn.
+                QVERIFY(screen && screen->btnSubmit()->isEnabled());
+                screen->btnSubmit()->click();
+            });
+        } else if (verb == QLatin1String("revoke")) {
+            f.rest().revokeAllTokens();
         } else if (verb == QLatin1String("refuse")) {
             f.refuseRequests(kAnswerInsertPath, QStringLiteral("服务繁忙"));
         } else if (verb == QLatin1String("ends")) {
             QTRY_COMPARE(m_quits, 1);
         } else if (verb == QLatin1String("idle")) {
-            const auto queues = KTAnswerOutbox::sharedInstance().findChildren<KTAnswerQueue *>();
-            QTRY_VERIFY(std::none_of(queues.cbegin(), queues.cend(), [](const KTAnswerQueue *q) { return q->isBusy(); }));
+            // Asked anew each time: a queue goes once it has nothing left.
+            QTRY_VERIFY([] {
+                const auto queues = KTAnswerOutbox::sharedInstance().findChildren<KTAnswerQueue *>();
+                return std::none_of(queues.cbegin(), queues.cend(), [](const KTAnswerQueue *q) { return q->isBusy(); });
+            }());
         } else if (verb == QLatin1String("signout")) {
             // As the personal centre signs out.
             KTPreferences::sharedInstance().remove(QStringLiteral("user_id"));
@@ -275,6 +336,22 @@ class TestQuitWithAnswers : public QObject {
             KTNetAPIClientManager::sharedInstance().defaultClient()->clearAuthorization();
             m_delegate->fadeToEntrance();
             QTRY_VERIFY(!m_screen);
+        } else if (verb == QLatin1String("entrance")) {
+            QTRY_VERIFY(qobject_cast<KTEntranceWindowController *>(m_delegate->currentWindowController()));
+            QVERIFY(QTest::qWaitForWindowExposed(window()));
+            QVERIFY(!m_delegate->quitQuestion());
+            QVERIFY(!m_delegate->quitWaitSign());
+            QCOMPARE(m_quits, 0);
+        } else if (verb == QLatin1String("untouched")) {
+            settle();
+            QCOMPARE(toasts(), QStringList{});
+            QVERIFY2(!presented(), presented() ? presented()->metaObject()->className() : "");
+            QVERIFY(!m_delegate->quitWaitSign());
+            QVERIFY(window()->isVisible());
+            QCOMPARE(m_quits, 0);
+        } else if (verb == QLatin1String("hidden")) {
+            QVERIFY(!qobject_cast<KTEntranceWindowController *>(m_delegate->currentWindowController()));
+            QVERIFY(!window()->isVisible());
         } else if (verb == QLatin1String("signin")) {
             KTSignInFlow flow;
             QSignalSpy signedIn(&flow, &KTSignInFlow::signedIn);
@@ -309,14 +386,14 @@ class TestQuitWithAnswers : public QObject {
             QCOMPARE(question->titleTextField()->text(),
                      KTLocalizedString(onTheirWay.isEmpty() ? QStringLiteral("ANSWERS_NOT_SAVED_TITLE")
                                                             : QStringLiteral("QUIT_ANSWERS_TITLE")));
-            QVERIFY(mainWindow()->window()->isVisible());
+            QVERIFY(window()->isVisible());
             QCOMPARE(m_quits, 0);
         } else if (verb == QLatin1String("untoasted")) {
             QCOMPARE(toasts(), QStringList{});
         } else if (verb == QLatin1String("return")) {
             KTAlertViewController *question = m_delegate->quitQuestion();
             QVERIFY(question);
-            QVERIFY(QTest::qWaitForWindowActive(mainWindow()->window()));
+            QVERIFY(QTest::qWaitForWindowActive(window()));
             QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(question->confirmButton()));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QTRY_VERIFY(!m_delegate->quitQuestion() || presented() != m_delegate->quitQuestion());
@@ -328,12 +405,15 @@ class TestQuitWithAnswers : public QObject {
             QVERIFY(m_delegate->quitWaitSign()->isVisible());
             QCOMPARE(m_delegate->quitWaitSign()->findChild<QLabel *>()->text(),
                      KTLocalizedString(QStringLiteral("QUIT_WAITING_FOR_ANSWERS")));
-            QVERIFY(mainWindow()->window()->isVisible());
+            QVERIFY(window()->isVisible());
             QCOMPARE(m_quits, 0);
         } else if (verb == QLatin1String("gone")) {
-            QTRY_VERIFY(!mainWindow()->window()->isVisible());
+            QTRY_VERIFY(!window()->isVisible());
             QVERIFY(!m_delegate->quitQuestion() || presented() != m_delegate->quitQuestion());
             QCOMPARE(m_quits, 0);
+        } else if (verb == QLatin1String("close")) {
+            QVERIFY(window()->close());
+            QTRY_VERIFY(!window()->isVisible());
         } else if (verb == QLatin1String("reopen")) {
             m_delegate->handleReopenRequest();
             QCoreApplication::processEvents();
@@ -342,11 +422,13 @@ class TestQuitWithAnswers : public QObject {
         } else if (verb == QLatin1String("toast")) {
             QTRY_COMPARE(toasts(), QStringList{KTLocalizedString(w.value(1)).arg(w.value(2))});
         } else if (verb == QLatin1String("told")) {
-            QTRY_COMPARE(toasts(), QStringList{KTLocalizedString(QStringLiteral("QUIT_CANCELLED_NOT_SAVED"))
-                                                   .arg(KTUnsavedAnswersNote::describe(notesOf(rest)))});
+            // Also after a request's own time-out.
+            QTRY_COMPARE_WITH_TIMEOUT(toasts(), QStringList{KTLocalizedString(QStringLiteral("QUIT_CANCELLED_NOT_SAVED"))
+                                                   .arg(KTUnsavedAnswersNote::describe(notesOf(rest)))}, 20000);
         } else if (verb == QLatin1String("stays")) {
+            settle();
             QTRY_VERIFY(!m_delegate->quitWaitSign());
-            QVERIFY(mainWindow()->window()->isVisible());
+            QVERIFY(window()->isVisible());
             QVERIFY(!m_delegate->quitQuestion() || presented() != m_delegate->quitQuestion());
             QCOMPARE(m_quits, 0);
         } else if (verb == QLatin1String("saved") || verb == QLatin1String("unsaved") || verb == QLatin1String("stored")) {
@@ -375,7 +457,7 @@ class TestQuitWithAnswers : public QObject {
             const bool of = w.value(1) == QLatin1String("of");
             const qint64 student = of ? studentOf(w.value(2))->id : f.school->student().id;
             const QString spec = w.mid(of ? 3 : 1).join(QLatin1Char(' '));
-            QCOMPARE(KTUnsavedAnswersNote::read(student), spec == QLatin1String("-") ? QList<Note>{} : notesOf(spec));
+            QTRY_COMPARE(KTUnsavedAnswersNote::read(student), spec == QLatin1String("-") ? QList<Note>{} : notesOf(spec));
         } else if (verb == QLatin1String("start")) {
             restartAs(w.value(1));
             if (QTest::currentTestFailed())
@@ -429,7 +511,12 @@ class TestQuitWithAnswers : public QObject {
     }
 
 private slots:
-    void initTestCase() { KTLessonViewController::registerAsMainRoot(); }
+    void initTestCase()
+    {
+        KTLessonViewController::registerAsMainRoot();
+        // As the client: closing the last window does not quit.
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
 
     void init()
     {
@@ -520,17 +607,63 @@ private slots:
             << QStringList{"hold upload", "open new", "answer 5", "held upload 1", "back", "quit", "asked new:5",
                            "return", "waiting", "advance " + wait, "advance " + wait, "waiting", "release upload",
                            "ends", "saved new:5", "noted -"};
+        // The steps before the Wait take about half a second: the time-out leaves them many times
+        // that.
         QTest::newRow("an upload fallen silent during a Wait ends by its own time-out")
-            << QStringList{"upload timeout 1000", "hold upload", "open new", "answer 5", "held upload 1", "back",
+            << QStringList{"upload timeout 8000", "hold upload", "open new", "answer 5", "held upload 1", "back",
                            "quit", "asked new:5", "return", "waiting", "told new:5", "stays", "unsaved new:5",
                            "noted -"};
+        QTest::newRow("an answer submitted as the last one's save ends, in the wait's last turn, is waited for")
+            << QStringList{"hold", "open new", "answer 2", "type 4", "held 1", "quit", "asked new:2", "return",
+                           "waiting", "submit when saved", "release new:2", "held 1", "waiting", "release", "ends",
+                           "saved new:2,4", "noted -"};
+        QTest::newRow("the window closed during a Wait: a refusal brings it back to say which")
+            << QStringList{"hold", "refuse", "open new", "answer 2", "held 1", "back", "quit", "asked new:2",
+                           "return", "waiting", "close", "release", "told new:2", "stays", "unsaved new:2", "noted -"};
+        QTest::newRow("a second start during a Wait brings the window forward, the wait goes on")
+            << QStringList{"hold", "open new", "answer 2", "held 1", "quit", "asked new:2", "return", "waiting",
+                           "reopen", "waiting", "release", "ends", "saved new:2", "noted -"};
+
+        // The quit belongs to the window it was asked from: replaced, the quit ends with it.
+        QTest::newRow("Wait, sign-out, a classmate signs in, the answer saved: the client stays")
+            << QStringList{"hold", "open new", "answer 2", "held 1", "quit", "asked new:2", "return", "waiting",
+                           "signout", "entrance", "signin harbor.classmate", "release", "idle", "untouched", "stays",
+                           "stored new:2", "noted -", "noted of harbor.classmate -"};
+        QTest::newRow("Wait, sign-out, a classmate signs in, the answer refused: told to its student alone")
+            << QStringList{"hold", "refuse", "open new", "answer 2", "held 1", "quit", "asked new:2", "return",
+                           "waiting", "signout", "signin harbor.classmate", "release", "idle", "noted new:2",
+                           "untouched", "stays", "unsaved new:2", "noted of harbor.classmate -",
+                           "start harbor.student told new:2"};
+        QTest::newRow("Wait, sign-out, the answer refused on the sign-in window: told there, once")
+            << QStringList{"hold", "refuse", "open new", "answer 2", "held 1", "quit", "asked new:2", "return",
+                           "waiting", "signout", "entrance", "release", "toast HOMEWORK_SIGNED_OUT_NOT_SAVED 2", "stays",
+                           "noted -"};
+        QTest::newRow("a classmate signed in and out since: not told on the sign-in window, but noted")
+            << QStringList{"hold", "refuse", "open new", "answer 2", "held 1", "signout", "signin harbor.classmate",
+                           "signout", "entrance", "release", "idle", "noted new:2", "untouched", "stays",
+                           "noted of harbor.classmate -"};
+        QTest::newRow("Wait, a 401 on the answer: the sign-in window, told once, the client stays")
+            << QStringList{"hold", "open new", "answer 2", "held 1", "quit", "asked new:2", "return", "waiting",
+                           "revoke", "release", "entrance", "toast HOMEWORK_SIGNED_OUT_NOT_SAVED 2", "stays",
+                           "unsaved new:2", "noted -"};
+        QTest::newRow("a 401 on the answer while asked: the question goes with the window")
+            << QStringList{"hold", "open new", "answer 2", "held 1", "quit", "asked new:2", "revoke", "release",
+                           "entrance", "toast HOMEWORK_SIGNED_OUT_NOT_SAVED 2", "stays", "unsaved new:2", "noted -"};
+        QTest::newRow("after such a sign-out, a classmate's refused answer is the homework's to tell")
+            << QStringList{"hold", "open new", "answer 2", "held 1", "quit", "asked new:2", "return", "waiting",
+                           "signout", "give started harbor.classmate", "signin harbor.classmate", "release new:2",
+                           "refuse", "open started", "answer 2", "held 1", "release", "toast HOMEWORK_SAVE_FAILED 2",
+                           "stays", "stored new:2", "noted -", "noted of harbor.classmate -"};
+        QTest::newRow("after such a sign-out, Ctrl+Q on the sign-in window asks nothing")
+            << QStringList{"hold", "open new", "answer 2", "held 1", "quit", "asked new:2", "return", "waiting",
+                           "signout", "entrance", "quit", "gone", "release", "ends", "stored new:2", "noted -"};
 
         // Another student's answers, still on their way since a sign-out.
         QTest::newRow("an earlier student's answer is waited for, not named")
             << QStringList{"hold", "open new", "answer 2", "held 1", "signout", "give started harbor.classmate",
                            "signin harbor.classmate", "open started", "answer 2", "held 2", "quit", "asked started:2",
-                           "return", "waiting", "release", "ends", "stored new:2", "saved started:2", "noted -",
-                           "noted of harbor.classmate -"};
+                           "return", "waiting", "release started:2", "gone", "saved started:2", "unsaved new:2",
+                           "release", "ends", "stored new:2", "noted -", "noted of harbor.classmate -"};
         QTest::newRow("only an earlier student's answer: nothing asked, the window goes")
             << QStringList{"hold", "open new", "answer 2", "held 1", "signout", "signin harbor.classmate", "quit",
                            "gone", "release", "ends", "stored new:2", "noted -"};
@@ -559,6 +692,12 @@ private slots:
         QTest::newRow("refused while asked, then the system ends the client: noted")
             << QStringList{"hold", "refuse", "open new", "answer 2", "held 1", "quit", "asked new:2", "release",
                            "asked notsaved new:2", "system", "ends", "unsaved new:2", "noted new:2"};
+        QTest::newRow("a Wait is overtaken by the system")
+            << QStringList{"hold", "open new", "answer 2", "held 1", "quit", "asked new:2", "return", "waiting",
+                           "system", "gone", "release", "ends", "saved new:2", "noted -"};
+        QTest::newRow("a 401 as the system's quit waits: no window comes back, the answer is noted")
+            << QStringList{"hold", "open new", "answer 2", "held 1", "system", "gone", "revoke", "release", "ends",
+                           "hidden", "unsaved new:2", "noted new:2"};
         QTest::newRow("a question pending is overtaken by the system")
             << QStringList{"hold", "open new", "answer 2", "held 1", "quit", "asked new:2", "system", "gone",
                            "advance " + wait, "ends", "noted new:2"};

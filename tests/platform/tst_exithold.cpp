@@ -44,6 +44,12 @@ private slots:
         QTest::newRow("a hold taken while the quit waits is waited for")
             << QStringList{"hold a answers 60000", "wait answers", "hold b answers 60000", "release a", "ended no",
                            "release b", "ended yes"};
+        QTest::newRow("a hold taken after the last release, before the end runs, is waited for")
+            << QStringList{"hold a answers 60000", "wait answers unbounded", "release a", "hold b answers 60000",
+                           "ended no", "moved 1", "release b", "ended yes"};
+        QTest::newRow("the same within its bound")
+            << QStringList{"hold a answers 60000", "wait answers", "release a", "hold b answers 60000", "ended no",
+                           "advance 59999", "ended no", "advance 1", "ended timed out"};
         QTest::newRow("a hold of a kind not waited for is not")
             << QStringList{"hold a answers 60000", "wait answers", "hold l leaving 3000", "release a", "ended yes",
                            "release l"};

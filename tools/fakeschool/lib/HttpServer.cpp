@@ -142,9 +142,19 @@ void HttpServer::releaseHeld(const QString &pathRegex)
     // Every hold stops with the default pattern; a single one with its own.
     const bool all = pathRegex == QLatin1String(".*");
     m_holding.removeIf([&](const QRegularExpression &held) { return all || held.pattern() == re.pattern(); });
+    letGo(re, {});
+}
+
+void HttpServer::releaseHeldWhere(const QString &pathRegex, std::function<bool(const HttpRequest &)> which)
+{
+    letGo(QRegularExpression(QStringLiteral("^") + pathRegex + QStringLiteral("$")), which);
+}
+
+void HttpServer::letGo(const QRegularExpression &re, const std::function<bool(const HttpRequest &)> &which)
+{
     QList<Held> released;
     m_held.removeIf([&](const Held &h) {
-        if (!re.match(h.request.path).hasMatch())
+        if (!re.match(h.request.path).hasMatch() || (which && !which(h.request)))
             return false;
         released.append(h);
         return true;

@@ -105,6 +105,9 @@ public:
     // Stops holding requests to `pathRegex` (the default: to any path) and handles those held
     // there, in the order they came; answers the replies held there (`HttpResponse::held`).
     void releaseHeld(const QString &pathRegex = QStringLiteral(".*"));
+    // Handles the requests held on paths matching `pathRegex` that `which` picks, in the order
+    // they came, and goes on holding the others and those still to come.
+    void releaseHeldWhere(const QString &pathRegex, std::function<bool(const HttpRequest &)> which);
     // Requests and replies held now on paths matching `pathRegex`.
     int heldCount(const QString &pathRegex = QStringLiteral(".*")) const;
 
@@ -158,6 +161,8 @@ private:
     HttpResponse dispatch(HttpRequest &request);
     // Makes the reply of a request read off `socket` and sends it when it is due.
     void handle(QTcpSocket *socket, quint64 seq, HttpRequest &request, bool record);
+    // Handles or answers the held requests on paths `re` matches that `which` picks (all without).
+    void letGo(const QRegularExpression &re, const std::function<bool(const HttpRequest &)> &which);
 
     struct Held {
         QPointer<QTcpSocket> socket;
