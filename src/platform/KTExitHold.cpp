@@ -81,10 +81,10 @@ public:
             }
             ended = true;
             const std::function<void(const WaitEnd &)> run = std::move(done);
-            const WaitEnd ended = end;
+            const WaitEnd result = end;
             deleteLater();
             if (run)
-                run(ended);
+                run(result);
         });
     }
 };
