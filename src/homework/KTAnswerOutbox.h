@@ -17,9 +17,10 @@ class KTBaseWindowController;
 // A queue of a student signed out since goes on alone with what it was sending.
 //
 // It tells a quit the student asks for what is on its way and what was not saved, of the
-// signed-in student only, and only while that student's window lasts. Once the client is ending, what is not saved in the end is noted for
-// the next sign-in of the student who gave it, kept true as each answer ends, so the note stands
-// whenever the process goes; but for the answers the signed-in student chose to leave.
+// signed-in student only, and only while that student's window lasts. Once the client is
+// ending, what is not saved in the end is noted for the next sign-in of the student who gave it,
+// kept true as each answer ends, so the note stands whenever the process goes; but for the
+// answers the signed-in student chose to leave.
 class KTAnswerOutbox : public QObject, public KTExitHold::Teller {
     Q_OBJECT
 public:
